@@ -175,10 +175,9 @@ ZIDIR_API int Img_GetPageCount(int ImgObj);
 /* Makes the 0-based page current and decodes it; its preparation and text are
  * those of a fresh page. */
 ZIDIR_API int Img_SetPage(int ImgObj, int Page);
-/* The measured skew of the prepared page in hundredths of a degree, positive
- * when the text lines rise to the right... as Leptonica measures it (its sign
- * convention: positive is clockwise rotation of the lines); 0 when no reliable
- * angle was found. */
+/* The skew of the prepared page as measured (Leptonica's skew finder) in
+ * hundredths of a degree: positive when the page content is turned clockwise,
+ * 0 when no confident angle was found. */
 ZIDIR_API int Img_GetSkewAngle(int ImgObj, int* Angle);
 /* Pixel size of the current page (of the prepared page once prepared). */
 ZIDIR_API int Img_GetSize(int ImgObj, int* Width, int* Height);

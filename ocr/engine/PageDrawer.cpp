@@ -36,19 +36,22 @@ Rgb sourcePixel(const l_uint32* line, int depth, int x) {
   return {word >> L_RED_SHIFT & 0xFF, word >> L_GREEN_SHIFT & 0xFF, word >> L_BLUE_SHIFT & 0xFF};
 }
 
-// Source columns [begin[i], begin[i + 1]) map to target column i; at least one.
-std::vector<int> spans(int sourceLength, int targetLength) {
-  std::vector<int> begin(static_cast<size_t>(targetLength) + 1);
-  for (int i = 0; i <= targetLength; ++i) {
-    begin[static_cast<size_t>(i)] =
-        static_cast<int>(int64_t{i} * sourceLength / targetLength);
-  }
+// The source range [first, end) that target index i covers: at least one pixel.
+struct Span {
+  int first;
+  int end;
+};
+
+std::vector<Span> spans(int sourceLength, int targetLength) {
+  std::vector<Span> result(static_cast<size_t>(targetLength));
   for (int i = 0; i < targetLength; ++i) {
-    auto& next = begin[static_cast<size_t>(i) + 1];
-    next = std::max(next, begin[static_cast<size_t>(i)] + 1);
-    begin[static_cast<size_t>(i)] = std::min(begin[static_cast<size_t>(i)], sourceLength - 1);
+    const int first = static_cast<int>(
+        std::min<int64_t>(int64_t{i} * sourceLength / targetLength, sourceLength - 1));
+    const int end = static_cast<int>(std::clamp<int64_t>(
+        int64_t{i + 1} * sourceLength / targetLength, first + 1, sourceLength));
+    result[static_cast<size_t>(i)] = {first, end};
   }
-  return begin;
+  return result;
 }
 
 }  // namespace
@@ -106,22 +109,22 @@ Status PageDrawer::draw(const Pix* constPage, const ZidirPixelBuffer& buffer, co
   if (firstColumn >= endColumn || firstRow >= endRow) {
     return Status::ok();
   }
-  const std::vector<int> columns = spans(sourceWidth, targetWidth);
-  const std::vector<int> rows = spans(sourceHeight, targetHeight);
+  const std::vector<Span> columns = spans(sourceWidth, targetWidth);
+  const std::vector<Span> rows = spans(sourceHeight, targetHeight);
   const l_uint32* data = pixGetData(page);
   const int wordsPerLine = pixGetWpl(page);
 
   std::vector<uint64_t> sums(static_cast<size_t>(endColumn - firstColumn) * 3);
   for (int row = firstRow; row < endRow; ++row) {
     std::fill(sums.begin(), sums.end(), 0);
-    const int rowBegin = rows[static_cast<size_t>(row)];
-    const int rowEnd = std::min(rows[static_cast<size_t>(row) + 1], sourceHeight);
+    const int rowBegin = rows[static_cast<size_t>(row)].first;
+    const int rowEnd = rows[static_cast<size_t>(row)].end;
     for (int sy = rowBegin; sy < rowEnd; ++sy) {
       const l_uint32* line = data + static_cast<ptrdiff_t>(sy) * wordsPerLine;
       for (int column = firstColumn; column < endColumn; ++column) {
         uint64_t* sum = &sums[static_cast<size_t>(column - firstColumn) * 3];
-        const int columnEnd = std::min(columns[static_cast<size_t>(column) + 1], sourceWidth);
-        for (int sx = columns[static_cast<size_t>(column)]; sx < columnEnd; ++sx) {
+        const Span span = columns[static_cast<size_t>(column)];
+        for (int sx = span.first; sx < span.end; ++sx) {
           const Rgb rgb = sourcePixel(line, sourceDepth, sx);
           sum[0] += rgb.r;
           sum[1] += rgb.g;
@@ -130,9 +133,8 @@ Status PageDrawer::draw(const Pix* constPage, const ZidirPixelBuffer& buffer, co
       }
     }
     for (int column = firstColumn; column < endColumn; ++column) {
-      const int columnEnd = std::min(columns[static_cast<size_t>(column) + 1], sourceWidth);
-      const uint64_t count = uint64_t(rowEnd - rowBegin) *
-                             uint64_t(columnEnd - columns[static_cast<size_t>(column)]);
+      const Span span = columns[static_cast<size_t>(column)];
+      const uint64_t count = uint64_t(rowEnd - rowBegin) * uint64_t(span.end - span.first);
       const uint64_t* sum = &sums[static_cast<size_t>(column - firstColumn) * 3];
       const uint64_t half = count / 2;
       const auto channel = [&](int k) { return static_cast<uint32_t>((sum[k] + half) / count); };

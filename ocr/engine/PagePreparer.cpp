@@ -39,7 +39,9 @@ int PagePreparer::measureSkew(const Pix* page) {
   if (pixFindSkew(binary.get(), &angle, &confidence) != 0 || !std::isfinite(angle)) {
     return 0;
   }
-  return static_cast<int>(std::lround(angle * 100.0f));
+  // Leptonica answers the clockwise rotation that straightens the page; the
+  // engine reports the page's own skew, so a page turned clockwise is positive.
+  return static_cast<int>(std::lround(-angle * 100.0f));
 }
 
 Status PagePreparer::prepare(const Pix* page, PreparedPage& prepared) const {

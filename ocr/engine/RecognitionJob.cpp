@@ -50,6 +50,9 @@ void RecognitionJob::run() {
     } else {
       status = recogniser_->loadLanguages(languages_);
     }
+    if (status.isOk() && cancelRequested_.load(std::memory_order_relaxed)) {
+      status = Status::error(ZIDIR_ERR_JOB_STOPPED);  // spare the layout analysis
+    }
     if (status.isOk()) {
       status = recogniser_->recognise(page_.get(), &monitor_, result_);
     }
