@@ -204,12 +204,13 @@ Status ImageObject::runSteps(int firstStep, int lastStep, int flags) {
   }
   jobStatus_.reset();
   result_.reset();
-  job_ = std::move(job);
   if (flags == ZIDIR_OCR_START) {
-    job_->start();
+    job->start();  // may throw; the job is only kept once its thread runs
+    job_ = std::move(job);
     return Status::ok();
   }
-  job_->runHere();
+  job->runHere();
+  job_ = std::move(job);
   collectJob();
   return *jobStatus_;
 }
