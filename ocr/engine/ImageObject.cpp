@@ -101,6 +101,14 @@ Status ImageObject::setPage(int page) {
                                                    " is not in 0 .. " +
                                                    std::to_string(file_->pageCount() - 1) + ".");
   }
+  if (page == page_ && decoded_) {
+    // The same page again: a fresh start for its preparation and text, but the
+    // decoded pixels would come out the same, so they are kept.
+    PixPtr decoded = std::move(decoded_);
+    resetPage();
+    decoded_ = std::move(decoded);
+    return Status::ok();
+  }
   resetPage();
   page_ = page;
   return file_->decodePage(page, decoded_);
