@@ -150,6 +150,19 @@ Status probeBmp(std::span<const uint8_t> bytes, ImageHeader& header) {
     }
     size.width = static_cast<uint32_t>(signedWidth);
     size.height = static_cast<uint32_t>(signedHeight < 0 ? -signedHeight : signedHeight);
+    // Uncompressed rows (BI_RGB) must all be in the file: a short file is refused
+    // here instead of letting the decoder allocate the whole page first.
+    uint32_t dataOffset = 0;
+    uint32_t bitCount = 0;
+    uint32_t compression = 0;
+    if (infoSize >= 40 && in.u32(10, dataOffset) && in.u16(28, bitCount) &&
+        in.u32(30, compression) && compression == 0 && bitCount > 0 && bitCount <= 32) {
+      const uint64_t stride = (uint64_t{size.width} * bitCount + 31) / 32 * 4;
+      if (uint64_t{dataOffset} + stride * size.height > bytes.size() &&
+          uint64_t{size.width} * size.height <= ZIDIR_MAX_PIXELS) {
+        return damaged("the BMP pixel rows are cut off");
+      }
+    }
   }
   header.pages.push_back(size);
   return Status::ok();

@@ -112,6 +112,7 @@ TEST_F(LoadTest, BadInputIsAnsweredWithAnErrorCode) {
       {"signature-only.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, ZIDIR_ERR_DAMAGED_IMAGE},
       {"no-frame.jpg", {0xFF, 0xD8, 0xFF, 0xDA, 0, 2}, ZIDIR_ERR_DAMAGED_IMAGE},
       {"zero-width.bmp", bmpHeader(0, 10), ZIDIR_ERR_DAMAGED_IMAGE},
+      {"rows-missing.bmp", bmpHeader(16000, 16000), ZIDIR_ERR_DAMAGED_IMAGE},
       {"header-only.png", pngHeader(100, 100), ZIDIR_ERR_DAMAGED_IMAGE},
       {"huge.png", pngHeader(100000, 100000), ZIDIR_ERR_IMAGE_TOO_LARGE},
       {"huge.bmp", bmpHeader(100000, -100000), ZIDIR_ERR_IMAGE_TOO_LARGE},
