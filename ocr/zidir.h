@@ -40,8 +40,63 @@ typedef uint16_t ZidirChar;
  * its operations could not be found. */
 #define ZIDIR_ERR_NOT_LOADED 0x70010002
 
-/* Also used by every operation (values are the engine's own choice): */
-/* ZIDIR_ERR_... defined by the engine below. */
+/* The engine's own codes. Engine_GetLastErrorText gives a sentence for the most
+ * recent one, with details such as the file name or the missing language. */
+/* A handle argument is not a live object of the expected kind. */
+#define ZIDIR_ERR_INVALID_HANDLE 0x70000001
+/* A pointer argument is NULL, or a number is out of its range (steps, flags,
+ * pixel buffer geometry, block type). */
+#define ZIDIR_ERR_INVALID_ARGUMENT 0x70000002
+/* Engine_InitializeAdvanced has not been called, or the engine was uninitialised. */
+#define ZIDIR_ERR_NOT_INITIALIZED 0x70000003
+/* Img_LoadFile: the file does not exist. */
+#define ZIDIR_ERR_FILE_NOT_FOUND 0x70000004
+/* Img_LoadFile: the file exists but cannot be read (permissions, a folder, larger
+ * than 1 GiB). */
+#define ZIDIR_ERR_FILE_READ 0x70000005
+/* Img_LoadFile: the content is not a BMP, JPEG, PNG or TIFF image (an empty file,
+ * a PDF, a text file). Formats are recognised by their first bytes, never by the
+ * file name's extension. */
+#define ZIDIR_ERR_UNKNOWN_FORMAT 0x70000006
+/* Img_LoadFile, Img_SetPage: the image is damaged or truncated and cannot be
+ * decoded. */
+#define ZIDIR_ERR_DAMAGED_IMAGE 0x70000007
+/* Img_LoadFile: a page's header claims more than ZIDIR_MAX_PIXELS pixels or a side
+ * longer than ZIDIR_MAX_SIDE; refused before any pixel memory is allocated. */
+#define ZIDIR_ERR_IMAGE_TOO_LARGE 0x70000008
+/* An image operation was called while no image is loaded. */
+#define ZIDIR_ERR_NO_IMAGE 0x70000009
+/* Img_SetPage: the page number is not in 0 .. page count - 1. */
+#define ZIDIR_ERR_PAGE_RANGE 0x7000000A
+/* Cfg_SetOption: the option path is not known. */
+#define ZIDIR_ERR_UNKNOWN_OPTION 0x7000000B
+/* Cfg_SetOption: the value is malformed for that path. */
+#define ZIDIR_ERR_BAD_OPTION_VALUE 0x7000000C
+/* Recognition: the language data of a checked language is missing; the error text
+ * names the language. */
+#define ZIDIR_ERR_LANGUAGE_DATA 0x7000000D
+/* Recognition failed inside the recogniser. */
+#define ZIDIR_ERR_RECOGNITION 0x7000000E
+/* Img_GetImgText: the current page has not been recognised. */
+#define ZIDIR_ERR_NOT_RECOGNIZED 0x7000000F
+/* Savers and Ocr_ProcessPages are not supported yet. */
+#define ZIDIR_ERR_NOT_SUPPORTED 0x70000010
+/* The image's background job is running: Img_SetPage, Img_OCR (other than poll and
+ * progress) and Img_GetImgText answer this code meanwhile. Img_LoadFile and
+ * Img_Unload stop the job instead. */
+#define ZIDIR_ERR_BUSY 0x70000011
+/* Img_OCR poll or progress: no background job was started for this image. */
+#define ZIDIR_ERR_NO_JOB 0x70000012
+/* Memory ran out. */
+#define ZIDIR_ERR_OUT_OF_MEMORY 0x70000013
+/* An unexpected internal failure; the error text says more. */
+#define ZIDIR_ERR_INTERNAL 0x70000014
+/* Img_GetSkewAngle: the page has not been prepared (Img_OCR steps 0 .. 111). */
+#define ZIDIR_ERR_NOT_PREPARED 0x70000015
+
+/* Image size limits checked from the headers before decoding. */
+#define ZIDIR_MAX_PIXELS (1 << 28) /* width x height of one page */
+#define ZIDIR_MAX_SIDE 65535       /* width or height */
 
 /* ---- Recognition steps and flags ---------------------------------------- */
 
@@ -54,7 +109,9 @@ typedef uint16_t ZidirChar;
 #define ZIDIR_OCR_POLL 2       /* ZIDIR_ERR_JOB_RUNNING while running, else the job's result */
 #define ZIDIR_OCR_PROGRESS 3   /* the running job's progress, 0 .. 100 */
 
-#define ZIDIR_TEXT_PLAIN 1     /* Img_GetImgText: plain text of the recognised page */
+/* Img_GetImgText: plain text of the recognised page as UTF-16. Words are separated
+ * by one space, lines end with "\n", and a blank line separates paragraphs. */
+#define ZIDIR_TEXT_PLAIN 1
 
 /* ---- Device context ------------------------------------------------------ */
 
@@ -68,24 +125,90 @@ typedef struct ZidirPixelBuffer {
   int32_t Stride;
 } ZidirPixelBuffer;
 
+/* ---- Options ------------------------------------------------------------- */
+
+/* Cfg_SetOption(CfgObj, 0, Path, Value) stores one option of that configuration;
+ * it takes effect from the next recognition run (a running job keeps the options
+ * it started with). BlockType must be 0. Paths are case-sensitive.
+ *
+ * In effect:
+ *   "Languages/<name>" = "1" | "0": check or uncheck a text language. <name> is one
+ *     of Bulgarian, Danish, German, English, Estonian, Finnish, French, Indonesian,
+ *     Italian, Catalan, Croatian, Latvian, Lithuanian, Dutch, Norwegian, Polish,
+ *     Portuguese, Romanian, Russian, Swedish, Slovak, Slovenian, Spanish, Czech,
+ *     Turkish, Hungarian. Checked languages are recognised together, in this
+ *     order; with none checked the engine recognises English.
+ *
+ * Accepted and stored, without effect yet (the value is still checked):
+ *   "Zoning/FindBarcodes", "Zoning/DetectInversion", "ImgAlizer/AutoRotate",
+ *   "ImgAlizer/NoiseFilter", "ImgAlizer/AutoScale", "PixLines/RemoveLines",
+ *   "PixLines/FindHorLines", "PixLines/FindVerLines", "WordAlizer/CorrectMixed",
+ *   "Dictionaries/UseDictionary", "Main/GrayMode", "Main/FastMode": "0" or "1";
+ *   "ImgAlizer/SkewAngle": an integer 0 .. 360 (degrees of skew to correct);
+ *   "ImgAlizer/Inversion": an integer 0 .. 2;
+ *   "Binarizer/SimpleThr": an integer 0 .. 255;
+ *   "WordAlizer/TextQual": an integer -1 .. 100;
+ *   "ImgAlizer/ScaleFactor": a decimal number above 0 and at most 10 ("1.0");
+ *   "Saver/<name>": any text (saver settings).
+ * Any other path answers ZIDIR_ERR_UNKNOWN_OPTION; a malformed value answers
+ * ZIDIR_ERR_BAD_OPTION_VALUE and leaves the stored value unchanged. */
+
 /* ---- Operations ---------------------------------------------------------- */
 
+/* Creates the engine's first configuration, recogniser and image objects.
+ * Calling it again while initialised creates a further set of three. */
 ZIDIR_API int Engine_InitializeAdvanced(int* CfgObj, int* OcrObj, int* ImgObj);
+/* Stops every running job (its result becomes ZIDIR_ERR_JOB_STOPPED), waits for
+ * it, and releases every object; all handles become invalid. */
 ZIDIR_API int Engine_Uninitialize(void);
+/* Creates a scanner object; scanning itself is not offered. */
 ZIDIR_API int Scan_Create(int CfgObj, int* ScanObj);
 ZIDIR_API int Cfg_SetOption(int CfgObj, int BlockType, const ZidirChar* Path,
                             const ZidirChar* Value);
 
+/* Loads an image file: BMP, JPEG, PNG or TIFF (every page of a multi-page TIFF),
+ * recognised by content. Page 0 becomes the current page and is decoded at once.
+ * A job still running on this image is stopped first. */
 ZIDIR_API int Img_LoadFile(int ImgObj, const ZidirChar* FileName);
+/* The page count of the loaded image. */
 ZIDIR_API int Img_GetPageCount(int ImgObj);
+/* Makes the 0-based page current and decodes it; its preparation and text are
+ * those of a fresh page. */
 ZIDIR_API int Img_SetPage(int ImgObj, int Page);
+/* The skew of the prepared page as measured (Leptonica's skew finder) in
+ * hundredths of a degree: positive when the page content is turned clockwise,
+ * 0 when no confident angle was found. */
 ZIDIR_API int Img_GetSkewAngle(int ImgObj, int* Angle);
+/* Pixel size of the current page (of the prepared page once prepared). */
 ZIDIR_API int Img_GetSize(int ImgObj, int* Width, int* Height);
+/* Runs the recognition steps FirstStep .. LastStep (0 <= FirstStep <= LastStep <=
+ * 255) of the current page. Steps up to 111 prepare the page; steps from 112 on
+ * recognise it with the languages of the image's configuration (the first
+ * configuration created with this image).
+ *   Flags 0 (ZIDIR_OCR_SYNC): runs the steps now; returns 0 or an error code.
+ *   Flags 1 (ZIDIR_OCR_START): prepares the page now when FirstStep <= 111, then
+ *     recognises it on an engine thread; returns 0 once started.
+ *   Flags 2 (ZIDIR_OCR_POLL, steps ignored): ZIDIR_ERR_JOB_RUNNING while the job
+ *     runs, then its final result (0, ZIDIR_ERR_JOB_STOPPED, or an error code).
+ *   Flags 3 (ZIDIR_OCR_PROGRESS, steps ignored): the job's progress 0 .. 100. */
 ZIDIR_API int Img_OCR(int ImgObj, int FirstStep, int LastStep, int Flags);
+/* Draws the current page into the area X, Y, Width, Height of the pixel buffer
+ * DC (a ZidirPixelBuffer*): the area is filled white and the page is scaled to
+ * fit it, keeping its aspect ratio, centred, averaged over the covered source
+ * pixels when shrinking. Parts of the area outside the buffer are clipped.
+ * Flags must be 0. */
 ZIDIR_API int Img_DrawToDC(int ImgObj, void* DC, int X, int Y, int Width, int Height, int Flags);
+/* The text of the current page's last recognition (two-call pattern); Flags must
+ * be ZIDIR_TEXT_PLAIN. */
 ZIDIR_API int Img_GetImgText(int ImgObj, ZidirChar* Text, int MaxLen, int Flags);
+/* Stops a running job (its result is ZIDIR_ERR_JOB_STOPPED), waits for it and
+ * releases the loaded image; the handle stays valid for the next Img_LoadFile. */
 ZIDIR_API int Img_Unload(int ImgObj);
 
+/* Document savers are not supported yet. Svr_Create checks CfgObj, Format (1 .. 6)
+ * and SvrObj, sets *SvrObj to 0 and answers ZIDIR_ERR_NOT_SUPPORTED;
+ * Ocr_ProcessPages checks ImgObj and answers the same; the other saver operations
+ * answer it at once. */
 ZIDIR_API int Svr_Create(int CfgObj, int Format, int* SvrObj);
 ZIDIR_API int Svr_NewDocument(int SvrObj);
 ZIDIR_API int Svr_AddPage(int SvrObj, int ImgObj, int Flags);
@@ -93,6 +216,16 @@ ZIDIR_API int Svr_SaveToFile(int SvrObj, const ZidirChar* FileName);
 ZIDIR_API int Svr_Destroy(int SvrObj);
 ZIDIR_API int Ocr_ProcessPages(int ImgObj, int SvrObj, int FirstPage, int LastPage,
                                int OcrObjCnt, int Flags);
+
+/* ---- Addition: error text ------------------------------------------------ */
+
+/* Not one of the original operations: added so that the wizard can show why an
+ * operation failed. Gives the sentence of the most recent error code that any
+ * operation of this library returned (one text per process, not per thread; a
+ * background job's error is recorded when a poll returns it), following the
+ * two-call text pattern. Empty until the first error; successful calls do not
+ * clear it. Valid before initialisation and after uninitialisation. */
+ZIDIR_API int Engine_GetLastErrorText(ZidirChar* Text, int MaxLen);
 
 #ifdef __cplusplus
 }

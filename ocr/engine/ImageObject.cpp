@@ -1,0 +1,234 @@
+#include "ImageObject.h"
+
+#include "OptionStore.h"
+#include "RecogniserPool.h"
+#include "Utf16.h"
+
+namespace zidir {
+
+ImageObject::ImageObject(const OptionStore& options, RecogniserPool& pool)
+    : options_(options), pool_(pool) {}
+
+ImageObject::~ImageObject() {
+  stopJob();
+}
+
+void ImageObject::collectJob() {
+  if (!job_ || !job_->finished()) {
+    return;
+  }
+  job_->wait();
+  jobStatus_ = job_->status();
+  if (jobStatus_->isOk()) {
+    result_ = job_->takeResult();
+  }
+  pool_.giveBack(job_->takeRecogniser());
+  job_.reset();
+}
+
+void ImageObject::stopJob() {
+  if (job_) {
+    job_->cancel();
+    job_->wait();
+    collectJob();
+  }
+}
+
+void ImageObject::resetPage() {
+  decoded_.reset();
+  prepared_.reset();
+  result_.reset();
+  jobStatus_.reset();
+}
+
+void ImageObject::unload() {
+  stopJob();
+  const std::optional<Status> stopped = jobStatus_;
+  resetPage();
+  jobStatus_ = stopped;
+  file_.reset();
+  page_ = 0;
+}
+
+Status ImageObject::loadFile(const std::filesystem::path& path) {
+  unload();
+  jobStatus_.reset();
+  auto file = std::make_unique<ImageFile>();
+  Status status = ImageFile::load(path, *file);
+  if (!status.isOk()) {
+    return status;
+  }
+  status = file->decodePage(0, decoded_);
+  if (!status.isOk()) {
+    return status;
+  }
+  file_ = std::move(file);
+  return Status::ok();
+}
+
+Status ImageObject::loadBytes(std::vector<uint8_t> bytes) {
+  unload();
+  jobStatus_.reset();
+  auto file = std::make_unique<ImageFile>();
+  Status status = ImageFile::fromBytes(std::move(bytes), *file);
+  if (status.isOk()) {
+    status = file->decodePage(0, decoded_);
+  }
+  if (status.isOk()) {
+    file_ = std::move(file);
+  }
+  return status;
+}
+
+Status ImageObject::pageCount(int& count) {
+  if (!file_) {
+    return Status::error(ZIDIR_ERR_NO_IMAGE);
+  }
+  count = file_->pageCount();
+  return Status::ok();
+}
+
+Status ImageObject::setPage(int page) {
+  collectJob();
+  if (!file_) {
+    return Status::error(ZIDIR_ERR_NO_IMAGE);
+  }
+  if (jobRunning()) {
+    return Status::error(ZIDIR_ERR_BUSY);
+  }
+  if (page < 0 || page >= file_->pageCount()) {
+    return Status::error(ZIDIR_ERR_PAGE_RANGE, "Page " + std::to_string(page) +
+                                                   " is not in 0 .. " +
+                                                   std::to_string(file_->pageCount() - 1) + ".");
+  }
+  resetPage();
+  page_ = page;
+  return file_->decodePage(page, decoded_);
+}
+
+Status ImageObject::skewAngle(int& hundredths) {
+  collectJob();
+  if (!file_) {
+    return Status::error(ZIDIR_ERR_NO_IMAGE);
+  }
+  if (!prepared_) {
+    return Status::error(ZIDIR_ERR_NOT_PREPARED);
+  }
+  hundredths = prepared_->skewHundredths;
+  return Status::ok();
+}
+
+Status ImageObject::size(int& width, int& height) {
+  const Pix* page = pageForDrawing();
+  if (page == nullptr) {
+    return Status::error(file_ ? ZIDIR_ERR_DAMAGED_IMAGE : ZIDIR_ERR_NO_IMAGE);
+  }
+  width = pixGetWidth(const_cast<Pix*>(page));
+  height = pixGetHeight(const_cast<Pix*>(page));
+  return Status::ok();
+}
+
+const Pix* ImageObject::pageForDrawing() const {
+  if (prepared_ && prepared_->pix) {
+    return prepared_->pix.get();
+  }
+  return decoded_.get();
+}
+
+Status ImageObject::prepare() {
+  if (!decoded_) {
+    return Status::error(ZIDIR_ERR_DAMAGED_IMAGE);
+  }
+  PreparedPage prepared;
+  Status status = PagePreparer().prepare(decoded_.get(), prepared);
+  if (status.isOk()) {
+    prepared_ = std::move(prepared);
+    result_.reset();
+  }
+  return status;
+}
+
+std::unique_ptr<RecognitionJob> ImageObject::makeJob(Status& status) {
+  PixPtr copy(pixCopy(nullptr, prepared_->pix.get()));
+  if (!copy) {
+    status = Status::error(ZIDIR_ERR_OUT_OF_MEMORY);
+    return {};
+  }
+  auto codes = options_.languageCodes();
+  auto recogniser = pool_.acquire(codes);
+  status = Status::ok();
+  return std::make_unique<RecognitionJob>(std::move(recogniser), std::move(copy),
+                                          std::move(codes));
+}
+
+Status ImageObject::runSteps(int firstStep, int lastStep, int flags) {
+  collectJob();
+  if (flags == ZIDIR_OCR_POLL || flags == ZIDIR_OCR_PROGRESS) {
+    if (job_) {
+      if (flags == ZIDIR_OCR_POLL) {
+        return Status::error(ZIDIR_ERR_JOB_RUNNING);
+      }
+      return Status{job_->progress(), {}};
+    }
+    if (!jobStatus_) {
+      return Status::error(ZIDIR_ERR_NO_JOB);
+    }
+    if (flags == ZIDIR_OCR_PROGRESS) {
+      return Status{jobStatus_->isOk() ? 100 : 0, {}};
+    }
+    return *jobStatus_;
+  }
+  if (flags != ZIDIR_OCR_SYNC && flags != ZIDIR_OCR_START) {
+    return Status::error(ZIDIR_ERR_INVALID_ARGUMENT, "Unknown recognition flags.");
+  }
+  if (firstStep < ZIDIR_STEP_FIRST || firstStep > lastStep || lastStep > ZIDIR_STEP_LAST) {
+    return Status::error(ZIDIR_ERR_INVALID_ARGUMENT, "Recognition steps out of range.");
+  }
+  if (!file_) {
+    return Status::error(ZIDIR_ERR_NO_IMAGE);
+  }
+  if (job_) {
+    return Status::error(ZIDIR_ERR_BUSY);
+  }
+  if (firstStep < ZIDIR_STEP_ZONING || !prepared_) {
+    Status status = prepare();
+    if (!status.isOk()) {
+      return status;
+    }
+  }
+  if (lastStep < ZIDIR_STEP_ZONING) {
+    return Status::ok();
+  }
+  Status status;
+  auto job = makeJob(status);
+  if (!status.isOk()) {
+    return status;
+  }
+  jobStatus_.reset();
+  result_.reset();
+  job_ = std::move(job);
+  if (flags == ZIDIR_OCR_START) {
+    job_->start();
+    return Status::ok();
+  }
+  job_->runHere();
+  collectJob();
+  return *jobStatus_;
+}
+
+Status ImageObject::text(std::u16string& text) {
+  collectJob();
+  if (!file_) {
+    return Status::error(ZIDIR_ERR_NO_IMAGE);
+  }
+  if (job_) {
+    return Status::error(ZIDIR_ERR_BUSY);
+  }
+  if (!result_) {
+    return Status::error(ZIDIR_ERR_NOT_RECOGNIZED);
+  }
+  text = utf8ToUtf16(plainText(*result_));
+  return Status::ok();
+}
+
+}  // namespace zidir

@@ -1,0 +1,49 @@
+// The structured result of recognising one page, in reading order: blocks of
+// paragraphs of lines of words, each with its box in page pixels. Savers build
+// their documents from it; the plain text is derived from it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zidir {
+
+struct TextBox {
+  int left = 0;
+  int top = 0;
+  int right = 0;  // exclusive
+  int bottom = 0;  // exclusive
+};
+
+struct RecognisedWord {
+  std::string text;  // UTF-8
+  TextBox box;
+  float confidence = 0.0f;  // 0 .. 100
+};
+
+struct RecognisedLine {
+  TextBox box;
+  std::vector<RecognisedWord> words;
+};
+
+struct RecognisedParagraph {
+  TextBox box;
+  std::vector<RecognisedLine> lines;
+};
+
+struct RecognisedBlock {
+  TextBox box;
+  std::vector<RecognisedParagraph> paragraphs;
+};
+
+struct PageResult {
+  int width = 0;
+  int height = 0;
+  std::vector<RecognisedBlock> blocks;
+};
+
+// Words separated by one space, each line ended by "\n", a blank line after each
+// paragraph (the layout of the recogniser's own plain text).
+std::string plainText(const PageResult& page);
+
+}  // namespace zidir

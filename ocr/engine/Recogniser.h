@@ -1,0 +1,49 @@
+// One Tesseract instance with its languages loaded. Used by one thread at a time:
+// the engine hands a recogniser to a job and takes it back when the job is done.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PageResult.h"
+#include "Status.h"
+
+struct Pix;
+namespace tesseract {
+class TessBaseAPI;
+class ETEXT_DESC;
+}  // namespace tesseract
+
+namespace zidir {
+
+class Recogniser {
+ public:
+  Recogniser();
+  ~Recogniser();
+  Recogniser(const Recogniser&) = delete;
+  Recogniser& operator=(const Recogniser&) = delete;
+
+  // Loads the language data ("deu", "eng") unless these are already loaded.
+  // ZIDIR_ERR_LANGUAGE_DATA names every language whose data could not be loaded.
+  Status loadLanguages(const std::vector<std::string>& codes);
+  const std::vector<std::string>& languages() const { return languages_; }
+
+  // Recognises a prepared page (1, 8 or 32 bits per pixel). The monitor reports
+  // progress and can cancel; a cancelled run answers ZIDIR_ERR_JOB_STOPPED.
+  Status recognise(Pix* page, tesseract::ETEXT_DESC* monitor, PageResult& result);
+
+  // Makes every recognising thread run its work alone. Tesseract's OpenMP
+  // regions would otherwise start a team of threads per region, which on a small
+  // machine costs more than it gains; parallelism comes from pages instead.
+  static void limitToCallingThread();
+
+  // Process-wide setup before the first recogniser is made (diagnostics off).
+  static void configureOnce();
+
+ private:
+  std::unique_ptr<tesseract::TessBaseAPI> api_;
+  std::vector<std::string> languages_;
+};
+
+}  // namespace zidir

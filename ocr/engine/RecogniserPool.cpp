@@ -1,0 +1,27 @@
+#include "RecogniserPool.h"
+
+namespace zidir {
+
+std::unique_ptr<Recogniser> RecogniserPool::acquire(const std::vector<std::string>& codes) {
+  for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+    if ((*it)->languages() == codes) {
+      auto recogniser = std::move(*it);
+      idle_.erase(it);
+      return recogniser;
+    }
+  }
+  if (!idle_.empty()) {
+    auto recogniser = std::move(idle_.back());
+    idle_.pop_back();
+    return recogniser;
+  }
+  return std::make_unique<Recogniser>();
+}
+
+void RecogniserPool::giveBack(std::unique_ptr<Recogniser> recogniser) {
+  if (recogniser && idle_.size() < kMaxIdle) {
+    idle_.push_back(std::move(recogniser));
+  }
+}
+
+}  // namespace zidir

@@ -1,0 +1,74 @@
+#include "RecognitionJob.h"
+
+#include <algorithm>
+#include <new>
+
+namespace zidir {
+
+RecognitionJob::RecognitionJob(std::unique_ptr<Recogniser> recogniser, PixPtr page,
+                               std::vector<std::string> languages)
+    : recogniser_(std::move(recogniser)), page_(std::move(page)), languages_(std::move(languages)) {
+  monitor_.cancel = &RecognitionJob::onMonitor;
+  monitor_.cancel_this = this;
+}
+
+RecognitionJob::~RecognitionJob() {
+  cancel();
+  wait();
+}
+
+void RecognitionJob::start() {
+  thread_ = std::thread([this] { run(); });
+}
+
+void RecognitionJob::runHere() {
+  run();
+}
+
+void RecognitionJob::wait() {
+  if (thread_.joinable()) {
+    thread_.join();
+  }
+}
+
+// Tesseract calls the cancel function from the recognising thread after each word
+// and has just updated the monitor's progress; this is where it is published.
+bool RecognitionJob::onMonitor(void* self, int /*words*/) {
+  auto* job = static_cast<RecognitionJob*>(self);
+  const int percent = std::clamp<int>(job->monitor_.progress, 0, 99);
+  job->progress_.store(std::max(percent, job->progress_.load(std::memory_order_relaxed)),
+                       std::memory_order_relaxed);
+  return job->cancelRequested_.load(std::memory_order_relaxed);
+}
+
+void RecognitionJob::run() {
+  Status status;
+  try {
+    Recogniser::limitToCallingThread();
+    if (cancelRequested_.load(std::memory_order_relaxed)) {
+      status = Status::error(ZIDIR_ERR_JOB_STOPPED);
+    } else {
+      status = recogniser_->loadLanguages(languages_);
+    }
+    if (status.isOk() && cancelRequested_.load(std::memory_order_relaxed)) {
+      status = Status::error(ZIDIR_ERR_JOB_STOPPED);  // spare the layout analysis
+    }
+    if (status.isOk()) {
+      status = recogniser_->recognise(page_.get(), &monitor_, result_);
+    }
+  } catch (const std::bad_alloc&) {
+    status = Status::error(ZIDIR_ERR_OUT_OF_MEMORY);
+  } catch (const std::exception& e) {
+    status = Status::error(ZIDIR_ERR_INTERNAL, std::string("Recognition failed: ") + e.what());
+  } catch (...) {
+    status = Status::error(ZIDIR_ERR_INTERNAL);
+  }
+  page_.reset();
+  if (status.isOk()) {
+    progress_.store(100, std::memory_order_relaxed);
+  }
+  status_ = std::move(status);
+  finished_.store(true, std::memory_order_release);
+}
+
+}  // namespace zidir

@@ -1,0 +1,64 @@
+// Recognition of one prepared page, either on the calling thread or on a thread of
+// its own. The job owns everything it touches (its copy of the page, its
+// recogniser, its languages); the calling thread reads only the atomics until
+// finished() is true, and the result after that.
+#pragma once
+
+#include <tesseract/ocrclass.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PageResult.h"
+#include "PixPtr.h"
+#include "Recogniser.h"
+#include "Status.h"
+
+namespace zidir {
+
+class RecognitionJob {
+ public:
+  RecognitionJob(std::unique_ptr<Recogniser> recogniser, PixPtr page,
+                 std::vector<std::string> languages);
+  // Stops a running job and waits for its thread.
+  ~RecognitionJob();
+  RecognitionJob(const RecognitionJob&) = delete;
+  RecognitionJob& operator=(const RecognitionJob&) = delete;
+
+  void start();   // on a new thread
+  void runHere();  // on the calling thread, returns when finished
+
+  bool finished() const { return finished_.load(std::memory_order_acquire); }
+  int progress() const { return progress_.load(std::memory_order_relaxed); }
+
+  // Asks the recogniser to stop at its next check; the job then ends with
+  // ZIDIR_ERR_JOB_STOPPED.
+  void cancel() { cancelRequested_.store(true, std::memory_order_relaxed); }
+  // Waits for the thread (if any) to end.
+  void wait();
+
+  // Valid once finished() is true.
+  const Status& status() const { return status_; }
+  PageResult takeResult() { return std::move(result_); }
+  std::unique_ptr<Recogniser> takeRecogniser() { return std::move(recogniser_); }
+
+ private:
+  void run();
+  static bool onMonitor(void* self, int words);
+
+  std::unique_ptr<Recogniser> recogniser_;
+  PixPtr page_;
+  std::vector<std::string> languages_;
+  tesseract::ETEXT_DESC monitor_;  // touched only by the job's thread
+  std::atomic<bool> cancelRequested_{false};
+  std::atomic<bool> finished_{false};
+  std::atomic<int> progress_{0};
+  Status status_;
+  PageResult result_;
+  std::thread thread_;
+};
+
+}  // namespace zidir

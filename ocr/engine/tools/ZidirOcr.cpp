@@ -1,0 +1,157 @@
+// zidir-ocr: recognises an image file with the engine library and prints its text
+// as UTF-8, pages separated by a form feed.
+//
+//   zidir-ocr [-l English,German] [-p all|N] IMAGE
+//
+// Languages are the engine's English names; -p picks one 1-based page (default:
+// all pages). Runs each page as the wizard does: prepare, start, poll.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "zidir.h"
+
+namespace {
+
+std::u16string toUtf16(const std::string& text) {
+  // The arguments are expected in UTF-8; the names and paths used are ASCII or
+  // UTF-8 file names, converted code point by code point.
+  std::u16string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    char32_t cp = lead;
+    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (extra > 0) {
+      cp = lead & (0x3F >> extra);
+    }
+    for (int k = 1; k <= extra && i + k < text.size(); ++k) {
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    i += 1 + static_cast<size_t>(extra);
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (cp >> 10));
+      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+  }
+  return out;
+}
+
+std::string toUtf8(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size()) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+    }
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+int fail(const char* operation, int code) {
+  char16_t text[512];
+  Engine_GetLastErrorText(text, 512);
+  std::fprintf(stderr, "zidir-ocr: %s failed (0x%08X): %s\n", operation,
+               static_cast<unsigned>(code), toUtf8(text).c_str());
+  Engine_Uninitialize();
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string languages;
+  std::string pageArg = "all";
+  std::string file;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-l") == 0 && i + 1 < argc) {
+      languages = argv[++i];
+    } else if (std::strcmp(argv[i], "-p") == 0 && i + 1 < argc) {
+      pageArg = argv[++i];
+    } else {
+      file = argv[i];
+    }
+  }
+  if (file.empty()) {
+    std::fprintf(stderr, "usage: zidir-ocr [-l English,German] [-p all|N] IMAGE\n");
+    return 2;
+  }
+  int cfg = 0;
+  int ocr = 0;
+  int img = 0;
+  int rc = Engine_InitializeAdvanced(&cfg, &ocr, &img);
+  if (rc > ZIDIR_ERROR_BASE) {
+    return fail("Engine_InitializeAdvanced", rc);
+  }
+  size_t start = 0;
+  while (start < languages.size()) {
+    size_t end = languages.find(',', start);
+    end = end == std::string::npos ? languages.size() : end;
+    const std::u16string path = toUtf16("Languages/" + languages.substr(start, end - start));
+    rc = Cfg_SetOption(cfg, 0, path.c_str(), u"1");
+    if (rc > ZIDIR_ERROR_BASE) {
+      return fail("Cfg_SetOption", rc);
+    }
+    start = end + 1;
+  }
+  rc = Img_LoadFile(img, toUtf16(file).c_str());
+  if (rc > ZIDIR_ERROR_BASE) {
+    return fail("Img_LoadFile", rc);
+  }
+  const int pages = Img_GetPageCount(img);
+  int first = 0;
+  int last = pages - 1;
+  if (pageArg != "all") {
+    first = last = std::stoi(pageArg) - 1;
+  }
+  for (int page = first; page <= last; ++page) {
+    if ((rc = Img_SetPage(img, page)) > ZIDIR_ERROR_BASE) {
+      return fail("Img_SetPage", rc);
+    }
+    if ((rc = Img_OCR(img, 0, 111, ZIDIR_OCR_SYNC)) > ZIDIR_ERROR_BASE) {
+      return fail("Img_OCR (prepare)", rc);
+    }
+    if ((rc = Img_OCR(img, 0, 255, ZIDIR_OCR_START)) > ZIDIR_ERROR_BASE) {
+      return fail("Img_OCR (start)", rc);
+    }
+    while ((rc = Img_OCR(img, 0, 0, ZIDIR_OCR_POLL)) == ZIDIR_ERR_JOB_RUNNING) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (rc > ZIDIR_ERROR_BASE) {
+      return fail("Img_OCR (poll)", rc);
+    }
+    const int length = Img_GetImgText(img, nullptr, 0, ZIDIR_TEXT_PLAIN);
+    if (length > ZIDIR_ERROR_BASE) {
+      return fail("Img_GetImgText", length);
+    }
+    std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+    Img_GetImgText(img, text.data(), length + 1, ZIDIR_TEXT_PLAIN);
+    text.resize(static_cast<size_t>(length));
+    std::fputs(toUtf8(text).c_str(), stdout);
+    if (page < last) {
+      std::fputc('\f', stdout);
+    }
+  }
+  Engine_Uninitialize();
+  return 0;
+}
