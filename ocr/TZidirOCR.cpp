@@ -29,6 +29,7 @@ struct TZidirOCR::TEntries {
   decltype(&::Svr_SaveToFile) Svr_SaveToFile = nullptr;
   decltype(&::Svr_Destroy) Svr_Destroy = nullptr;
   decltype(&::Ocr_ProcessPages) Ocr_ProcessPages = nullptr;
+  decltype(&::Engine_GetLastErrorText) Engine_GetLastErrorText = nullptr;
 };
 
 namespace {
@@ -59,7 +60,8 @@ void resolve(void* handle, const char* name, F& entry) {
   X(Svr_AddPage)                                                                         \
   X(Svr_SaveToFile)                                                                      \
   X(Svr_Destroy)                                                                         \
-  X(Ocr_ProcessPages)
+  X(Ocr_ProcessPages)                                                                     \
+  X(Engine_GetLastErrorText)
 
 TZidirOCR::TZidirOCR(std::string dllFileName)
     : FDllFileName(std::move(dllFileName)), FEntries(std::make_unique<TEntries>()) {
@@ -158,6 +160,10 @@ int TZidirOCR::Svr_Destroy(int SvrObj) { return VANDREL_CALL(Svr_Destroy, SvrObj
 int TZidirOCR::Ocr_ProcessPages(int ImgObj, int SvrObj, int FirstPage, int LastPage,
                                 int OcrObjCnt, int Flags) {
   return VANDREL_CALL(Ocr_ProcessPages, ImgObj, SvrObj, FirstPage, LastPage, OcrObjCnt, Flags);
+}
+
+int TZidirOCR::Engine_GetLastErrorText(ZidirChar* Text, int MaxLen) {
+  return VANDREL_CALL(Engine_GetLastErrorText, Text, MaxLen);
 }
 
 #undef VANDREL_CALL

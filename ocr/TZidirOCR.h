@@ -53,6 +53,8 @@ class TZidirOCR {
   int Svr_Destroy(int SvrObj);
   int Ocr_ProcessPages(int ImgObj, int SvrObj, int FirstPage, int LastPage, int OcrObjCnt,
                        int Flags);
+  // The engine's sentence for its most recent error (two-call text pattern).
+  int Engine_GetLastErrorText(ZidirChar* Text, int MaxLen);
 
   // The page text by the two-call pattern: asks for the length, then for the text.
   // Returns the engine's result (the length, or an error code); Text is empty on error.

@@ -38,6 +38,7 @@ std::vector<std::pair<std::string, int>> callEveryOperation(TZidirOCR& zidir) {
       {"Svr_SaveToFile", zidir.Svr_SaveToFile(1, name)},
       {"Svr_Destroy", zidir.Svr_Destroy(1)},
       {"Ocr_ProcessPages", zidir.Ocr_ProcessPages(1, 1, 0, -1, 0, 257)},
+      {"Engine_GetLastErrorText", zidir.Engine_GetLastErrorText(text, 4)},
       {"Engine_Uninitialize", zidir.Engine_Uninitialize()},
   };
 }
