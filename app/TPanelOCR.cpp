@@ -1,5 +1,6 @@
 #include "TPanelOCR.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -12,7 +13,6 @@
 #include "TMetroTile.h"
 #include "TPaintBoxPreview.h"
 #include "TRecognitionRun.h"
-#include "TTheme.h"
 #include "TWidgetKit.h"
 
 namespace vandrel::app {
@@ -40,12 +40,17 @@ TPanelOCR::TPanelOCR(TRecognitionRun& run, const QImage& bitmap, QWidget* parent
   RzSpinnerPreviewPage->setGeometry(302, 96, 70, 30);
   RzSpinnerPreviewPage->setRange(1, 1);
 
+  // A quiet frame around the picture's place, also while the picture is hidden.
+  auto* previewFrame = new QFrame(this);
+  previewFrame->setGeometry(31, 135, 342, 273);
+  previewFrame->setStyleSheet(
+      QStringLiteral("QFrame { border: 1px solid #d3dbe4; background: #eef2f6; }"));
+
   ScrollBoxPreview = new QScrollArea(this);
   ScrollBoxPreview->setObjectName(QStringLiteral("ScrollBoxPreview"));
   ScrollBoxPreview->setFrameShape(QFrame::NoFrame);
   ScrollBoxPreview->setGeometry(32, 136, 340, 271);
   ScrollBoxPreview->setWidgetResizable(false);
-  ScrollBoxPreview->setStyleSheet(QStringLiteral("QScrollArea { background: #eef2f6; }"));
   PaintBoxPreview = new TPaintBoxPreview(bitmap);
   PaintBoxPreview->setObjectName(QStringLiteral("PaintBoxPreview"));
   PaintBoxPreview->resize(TRecognitionRun::StartPreviewSize);
@@ -53,7 +58,7 @@ TPanelOCR::TPanelOCR(TRecognitionRun& run, const QImage& bitmap, QWidget* parent
 
   AdvGaugeCirclePreview = new TGaugeCircle(this);
   AdvGaugeCirclePreview->setObjectName(QStringLiteral("AdvGaugeCirclePreview"));
-  AdvGaugeCirclePreview->setGeometry(480, 156, 190, 190);
+  AdvGaugeCirclePreview->setGeometry(477, 176, 190, 190);
 
   RzRichEditPreview = new QPlainTextEdit(this);
   RzRichEditPreview->setObjectName(QStringLiteral("RzRichEditPreview"));
@@ -61,7 +66,10 @@ TPanelOCR::TPanelOCR(TRecognitionRun& run, const QImage& bitmap, QWidget* parent
   RzRichEditPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
   RzRichEditPreview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   RzRichEditPreview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  RzRichEditPreview->setGeometry(398, 96, 348, 311);
+  RzRichEditPreview->setGeometry(398, 135, 348, 273);
+  RzRichEditPreview->setStyleSheet(QStringLiteral(
+      "QPlainTextEdit { border: 1px solid #d3dbe4; background: white; color: #232f3b;"
+      " padding: 4px; }"));
   RzRichEditPreview->hide();
 
   AdvMetroTilePreviewCancel = MakeTile(this, QStringLiteral("AdvMetroTilePreviewCancel"),
