@@ -51,6 +51,11 @@ void TCrashReporter::Report(const QString& What) {
   }
   FShowing = true;
   const QString report = ReportText(What);
+  if (FPresenter) {
+    FPresenter(report);
+    FShowing = false;
+    return;
+  }
 
   QDialog dialog(QApplication::activeWindow());
   dialog.setWindowTitle(FTexts[47]);

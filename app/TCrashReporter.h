@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 #include "TMessageTable.h"
@@ -40,12 +41,17 @@ class TCrashReporter {
   QString ReportText(const QString& what) const;
   // Shows the report dialog for an exception whose text is What. Never throws.
   void Report(const QString& What);
+  // Replaces the dialog, e.g. to collect reports in tests; an empty one restores it.
+  void SetPresenter(std::function<void(const QString& report)> presenter) {
+    FPresenter = std::move(presenter);
+  }
 
  private:
   TCrashReporter() = default;
 
   TMailAccount FAccount;
   TLangStrings FTexts = BuiltinGermanMessages();
+  std::function<void(const QString&)> FPresenter;
   bool FShowing = false;
 };
 
