@@ -190,7 +190,9 @@ ZIDIR_API int Img_GetSize(int ImgObj, int* Width, int* Height);
  *     recognises it on an engine thread; returns 0 once started.
  *   Flags 2 (ZIDIR_OCR_POLL, steps ignored): ZIDIR_ERR_JOB_RUNNING while the job
  *     runs, then its final result (0, ZIDIR_ERR_JOB_STOPPED, or an error code).
- *   Flags 3 (ZIDIR_OCR_PROGRESS, steps ignored): the job's progress 0 .. 100. */
+ *   Flags 3 (ZIDIR_OCR_PROGRESS, steps ignored): the job's progress 0 .. 100. It
+ *     counts recognised words, so it stays at 0 during layout analysis; it is 100
+ *     once the job has succeeded. */
 ZIDIR_API int Img_OCR(int ImgObj, int FirstStep, int LastStep, int Flags);
 /* Draws the current page into the area X, Y, Width, Height of the pixel buffer
  * DC (a ZidirPixelBuffer*): the area is filled white and the page is scaled to

@@ -29,7 +29,7 @@ Status ImageFile::load(const std::filesystem::path& path, ImageFile& image) {
                          "The file \"" + path.string() + "\" does not exist.");
   }
   if (!std::filesystem::is_regular_file(status)) {
-    return Status::error(ZIDIR_ERR_FILE_READ, "\"" + path.string() + "\" is not a file.");
+    return Status::error(ZIDIR_ERR_FILE_READ, "Not a file: " + path.string() + ".");
   }
   const uintmax_t size = std::filesystem::file_size(path, error);
   if (error || size > kMaxImageFileBytes) {

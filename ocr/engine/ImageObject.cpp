@@ -148,16 +148,14 @@ Status ImageObject::prepare() {
   return status;
 }
 
+// The job borrows the prepared page: while it runs, nothing here replaces or
+// releases prepared_ (setPage, runSteps and text answer ZIDIR_ERR_BUSY; unload and
+// the destructor stop the job first).
 std::unique_ptr<RecognitionJob> ImageObject::makeJob(Status& status) {
-  PixPtr copy(pixCopy(nullptr, prepared_->pix.get()));
-  if (!copy) {
-    status = Status::error(ZIDIR_ERR_OUT_OF_MEMORY);
-    return {};
-  }
   auto codes = options_.languageCodes();
   auto recogniser = pool_.acquire(codes);
   status = Status::ok();
-  return std::make_unique<RecognitionJob>(std::move(recogniser), std::move(copy),
+  return std::make_unique<RecognitionJob>(std::move(recogniser), prepared_->pix.get(),
                                           std::move(codes));
 }
 

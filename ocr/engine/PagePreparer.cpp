@@ -10,7 +10,7 @@ PixPtr PagePreparer::normalise(const Pix* page) {
   if (pixGetColormap(source) != nullptr) {
     pix.reset(pixRemoveColormap(source, REMOVE_CMAP_BASED_ON_SRC));
   } else {
-    pix.reset(pixCopy(nullptr, source));
+    pix.reset(pixClone(source));  // shares the pixels; converted below only if needed
   }
   if (!pix) {
     return {};
@@ -36,7 +36,13 @@ int PagePreparer::measureSkew(const Pix* page) {
   }
   l_float32 angle = 0.0f;
   l_float32 confidence = 0.0f;
-  if (pixFindSkew(binary.get(), &angle, &confidence) != 0 || !std::isfinite(angle)) {
+  // Text lines of a 300 dpi page stay several pixels high at an 8-fold reduction
+  // for the sweep and a 4-fold one for the search, a quarter of the work of the
+  // finder's defaults; small pages keep the defaults.
+  const bool large = pixGetWidth(binary.get()) >= 1600 && pixGetHeight(binary.get()) >= 1600;
+  if (pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, large ? 8 : 4, large ? 4 : 2,
+                                7.0f, 1.0f, 0.01f) != 0 ||
+      !std::isfinite(angle)) {
     return 0;
   }
   // Leptonica answers the clockwise rotation that straightens the page; the

@@ -104,7 +104,11 @@ Status Recogniser::loadLanguages(const std::vector<std::string>& codes) {
   return Status::ok();
 }
 
-Status Recogniser::recognise(Pix* page, tesseract::ETEXT_DESC* monitor, PageResult& result) {
+Status Recogniser::recognise(const Pix* constPage, tesseract::ETEXT_DESC* monitor,
+                             PageResult& result) {
+  // Tesseract's SetImage takes a mutable pointer but makes its own copy of the
+  // pixels (ImageThresholder::SetImage), so the page is only read.
+  Pix* page = const_cast<Pix*>(constPage);
   if (!api_) {
     return Status::error(ZIDIR_ERR_RECOGNITION, "No language data is loaded.");
   }

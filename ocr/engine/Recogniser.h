@@ -29,9 +29,10 @@ class Recogniser {
   Status loadLanguages(const std::vector<std::string>& codes);
   const std::vector<std::string>& languages() const { return languages_; }
 
-  // Recognises a prepared page (1, 8 or 32 bits per pixel). The monitor reports
-  // progress and can cancel; a cancelled run answers ZIDIR_ERR_JOB_STOPPED.
-  Status recognise(Pix* page, tesseract::ETEXT_DESC* monitor, PageResult& result);
+  // Recognises a prepared page (1, 8 or 32 bits per pixel), reading it only. The
+  // monitor reports progress and can cancel; a cancelled run answers
+  // ZIDIR_ERR_JOB_STOPPED.
+  Status recognise(const Pix* page, tesseract::ETEXT_DESC* monitor, PageResult& result);
 
   // Makes every recognising thread run its work alone. Tesseract's OpenMP
   // regions would otherwise start a team of threads per region, which on a small

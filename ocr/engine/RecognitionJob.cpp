@@ -5,9 +5,9 @@
 
 namespace zidir {
 
-RecognitionJob::RecognitionJob(std::unique_ptr<Recogniser> recogniser, PixPtr page,
+RecognitionJob::RecognitionJob(std::unique_ptr<Recogniser> recogniser, const Pix* page,
                                std::vector<std::string> languages)
-    : recogniser_(std::move(recogniser)), page_(std::move(page)), languages_(std::move(languages)) {
+    : recogniser_(std::move(recogniser)), page_(page), languages_(std::move(languages)) {
   monitor_.cancel = &RecognitionJob::onMonitor;
   monitor_.cancel_this = this;
 }
@@ -54,7 +54,7 @@ void RecognitionJob::run() {
       status = Status::error(ZIDIR_ERR_JOB_STOPPED);  // spare the layout analysis
     }
     if (status.isOk()) {
-      status = recogniser_->recognise(page_.get(), &monitor_, result_);
+      status = recogniser_->recognise(page_, &monitor_, result_);
     }
   } catch (const std::bad_alloc&) {
     status = Status::error(ZIDIR_ERR_OUT_OF_MEMORY);
@@ -63,7 +63,6 @@ void RecognitionJob::run() {
   } catch (...) {
     status = Status::error(ZIDIR_ERR_INTERNAL);
   }
-  page_.reset();
   if (status.isOk()) {
     progress_.store(100, std::memory_order_relaxed);
   }

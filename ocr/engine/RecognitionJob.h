@@ -1,7 +1,8 @@
 // Recognition of one prepared page, either on the calling thread or on a thread of
-// its own. The job owns everything it touches (its copy of the page, its
-// recogniser, its languages); the calling thread reads only the atomics until
-// finished() is true, and the result after that.
+// its own. The job owns its recogniser and languages and borrows the page, which
+// its owner keeps unchanged until the job has ended; the page is only read (the
+// recogniser copies it, and no Leptonica reference count is touched). The calling
+// thread reads only the atomics until finished() is true, and the result after that.
 #pragma once
 
 #include <tesseract/ocrclass.h>
@@ -21,7 +22,7 @@ namespace zidir {
 
 class RecognitionJob {
  public:
-  RecognitionJob(std::unique_ptr<Recogniser> recogniser, PixPtr page,
+  RecognitionJob(std::unique_ptr<Recogniser> recogniser, const Pix* page,
                  std::vector<std::string> languages);
   // Stops a running job and waits for its thread.
   ~RecognitionJob();
@@ -50,7 +51,7 @@ class RecognitionJob {
   static bool onMonitor(void* self, int words);
 
   std::unique_ptr<Recogniser> recogniser_;
-  PixPtr page_;
+  const Pix* page_;
   std::vector<std::string> languages_;
   tesseract::ETEXT_DESC monitor_;  // touched only by the job's thread
   std::atomic<bool> cancelRequested_{false};

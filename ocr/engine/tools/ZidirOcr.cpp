@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
       return fail("Img_OCR (start)", rc);
     }
     while ((rc = Img_OCR(img, 0, 0, ZIDIR_OCR_POLL)) == ZIDIR_ERR_JOB_RUNNING) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     if (rc > ZIDIR_ERROR_BASE) {
       return fail("Img_OCR (poll)", rc);

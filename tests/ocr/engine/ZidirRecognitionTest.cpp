@@ -3,6 +3,7 @@
 #include <Corpus.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "ZidirTestSupport.h"
@@ -57,7 +58,9 @@ TEST_F(RecognitionTest, CleanPagesMatchTheirGroundTruth) {
       ASSERT_EQ(Img_OCR(img_, 0, 255, ZIDIR_OCR_SYNC), ZIDIR_OK);
     }
     const std::string text = pageText();
-    EXPECT_LE(characterErrorRate(text, readText(corpusFile(c.truth))), 0.02) << text;
+    const double rate = characterErrorRate(text, readText(corpusFile(c.truth)));
+    EXPECT_LE(rate, 0.02) << text;
+    std::printf("%s: character error rate %.4f\n", c.image, rate);
   }
 }
 
@@ -66,17 +69,19 @@ TEST_F(RecognitionTest, EveryPageOfAMultiPageTiffIsRecognised) {
   VANDREL_REQUIRE_CORPUS_FILE(image);
   ASSERT_EQ(loadFile(image), ZIDIR_OK);
   ASSERT_EQ(Img_GetPageCount(img_), 3);
-  const char* languages[] = {"German", "French", "Russian"};
+  const std::vector<std::string> languages[] = {{"German"}, {"French"}, {"Russian", "English"}};
   for (int page = 0; page < 3; ++page) {
     SCOPED_TRACE(page);
-    selectLanguages({languages[page]});
+    selectLanguages(languages[page]);
     ASSERT_EQ(Img_SetPage(img_, page), ZIDIR_OK);
     EXPECT_EQ(Img_GetImgText(img_, nullptr, 0, ZIDIR_TEXT_PLAIN), ZIDIR_ERR_NOT_RECOGNIZED);
     ASSERT_EQ(Img_OCR(img_, 0, 255, ZIDIR_OCR_SYNC), ZIDIR_OK);
     const auto truth = corpusFile("ocr/synth/multipage-de-fr-ru-g4.p" +
                                   std::to_string(page + 1) + ".gt.txt");
     const std::string text = pageText();
-    EXPECT_LE(characterErrorRate(text, readText(truth)), 0.03) << text;
+    const double rate = characterErrorRate(text, readText(truth));
+    EXPECT_LE(rate, 0.03) << text;
+    std::printf("page %d: character error rate %.4f\n", page + 1, rate);
   }
 }
 
