@@ -278,7 +278,9 @@ void TFormMain::BuildSettings() {
       QStringLiteral("FlatCheckListBoxSettingsLanguages"));
   FlatCheckListBoxSettingsLanguages->setGeometry(32, 100, 300, 300);
   FlatCheckListBoxSettingsLanguages->setStyleSheet(QStringLiteral(
-      "QListWidget { border: 1px solid #d3dbe4; border-radius: 6px; background: white; }"));
+      "QListWidget { border: 1px solid #d3dbe4; border-radius: 6px; background: white;"
+      " padding: 2px; }"
+      "QListWidget::item { padding: 2px 4px; }"));
   for (const TTextLanguage& language : TextLanguages) {
     auto* item = new QListWidgetItem(QString::fromUtf16(language.GermanName),
                                      FlatCheckListBoxSettingsLanguages);

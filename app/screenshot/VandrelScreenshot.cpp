@@ -3,7 +3,8 @@
 // paints itself, and saves what the screen shows of the window as a PNG, with the
 // see-through corners transparent.
 //
-// Usage: vandrel_screenshot <engine library> <output.png>
+// Usage: vandrel_screenshot <engine library> <output.png> [start | settings | recognition]
+// (the screen to show; recognition by default)
 #include <QDir>
 #include <QFont>
 #include <QImage>
@@ -60,10 +61,12 @@ QImage samplePage() {
 int main(int argc, char** argv) {
   vandrel::app::TVandrelApplication app(argc, argv);
   vandrel::app::TVandrelApplication::setApplicationName(QStringLiteral("Vandrel"));
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: vandrel_screenshot <engine library> <output.png>\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: vandrel_screenshot <engine library> <output.png> "
+                         "[start | settings | recognition]\n");
     return 2;
   }
+  const QString screen = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("recognition");
   const QString output = QString::fromLocal8Bit(argv[2]);
   QTemporaryDir scratch;
   const QString sample = scratch.path() + QStringLiteral("/Protokoll.png");
@@ -85,8 +88,12 @@ int main(int argc, char** argv) {
 
   int status = 1;
   QTimer::singleShot(300, &form, [&] {
-    form.OpenImage(sample);
-    form.StartRecognition();
+    if (screen != QStringLiteral("start")) {
+      form.OpenImage(sample);
+    }
+    if (screen == QStringLiteral("recognition")) {
+      form.StartRecognition();
+    }
     // Let the last paints land before taking the picture.
     QTimer::singleShot(700, &form, [&] {
       const QPixmap shot =
