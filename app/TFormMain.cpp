@@ -404,6 +404,10 @@ void TFormMain::mousePressEvent(QMouseEvent* event) {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+  // Closing during a run stops the engine's job; the waiting run then ends quietly.
+  if (FRun->IsRunning()) {
+    FRun->Abandon();
+  }
   Uninitialize();
   QWidget::closeEvent(event);
 }

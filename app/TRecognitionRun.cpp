@@ -27,9 +27,17 @@ TRecognitionRun::TRecognitionRun(TWizardState& state, TMessageSink& messages, QO
   FState.CreateCaption = FWizard.LangStrings[6];
 }
 
-void TRecognitionRun::Report(int message, const QString& operation, int code) {
-  FMessages.ShowMessage(EngineErrorText(FWizard.LangStrings[message], operation, code));
+void TRecognitionRun::Show(const QString& text) {
+  if (!FAbandoned) {
+    FMessages.ShowMessage(text);
+  }
 }
+
+void TRecognitionRun::Report(int message, const QString& operation, int code) {
+  Show(EngineErrorText(FWizard.LangStrings[message], operation, code));
+}
+
+bool TRecognitionRun::IsRunning() const { return FTimerPreview->isActive(); }
 
 void TRecognitionRun::SetGauge(int position) {
   FState.GaugePosition = position;
@@ -97,7 +105,7 @@ void TRecognitionRun::RunRecognition() {
   int width = 0;
   int height = 0;
   if (!ImageSize(width, height)) {
-    FMessages.ShowMessage(FWizard.LangStrings[24]);
+    Show(FWizard.LangStrings[24]);
     FState.CancelEnabled = true;
     FState.BackEnabled = true;
     Changed();
@@ -130,7 +138,7 @@ void TRecognitionRun::RunRecognition() {
       Changed();
     }
   } else if (FWizard.res == ZIDIR_ERR_JOB_STOPPED) {
-    FMessages.ShowMessage(FWizard.LangStrings[26]);
+    Show(FWizard.LangStrings[26]);
   } else {
     Report(25, QStringLiteral("Ocr_OcrImg2"), FWizard.res);
   }

@@ -65,6 +65,10 @@ class TRecognitionRun : public QObject {
   void Back();
   // Leaves step 3 for the start screen: hides everything that showed a page.
   void ResetForCancel();
+  // The window is closing and the engine stops the running job: its end is not
+  // reported any more.
+  void Abandon() { FAbandoned = true; }
+  bool IsRunning() const;
 
  signals:
   // Visibility, enabled states, texts or the selector changed.
@@ -85,6 +89,7 @@ class TRecognitionRun : public QObject {
   void SetGauge(int position);
   void SetTiles(bool cancel, bool create, bool back);
   void Report(int message, const QString& operation, int code);
+  void Show(const QString& text);
   void Changed() { emit StateChanged(); }
 
   TWizardState& FWizard;
@@ -92,6 +97,7 @@ class TRecognitionRun : public QObject {
   TPreviewState FState;
   QTimer* FTimerPreview;
   bool FPolling = false;
+  bool FAbandoned = false;
 };
 
 }  // namespace vandrel::app

@@ -83,6 +83,11 @@ FAKE_API int Engine_InitializeAdvanced(int* CfgObj, int* OcrObj, int* ImgObj) {
 }
 FAKE_API int Engine_Uninitialize() {
   count("Engine_Uninitialize");
+  // Like the engine: a running job stops.
+  if (state().pollsLeft > 0) {
+    state().pollsLeft = 0;
+    state().script.finalResult = ZIDIR_ERR_JOB_STOPPED;
+  }
   return ZIDIR_OK;
 }
 FAKE_API int Scan_Create(int, int* ScanObj) {

@@ -261,6 +261,20 @@ TEST_F(FormMain, HelpOpensTheLanguagesPdfBesideTheProgramWhenThere) {
   EXPECT_EQ(form->LogoUrl(), QStringLiteral("https://www.mirekon.example/en/vandrel/"));
 }
 
+TEST_F(FormMain, ClosingDuringARunStopsItWithoutAMessage) {
+  const int progress[] = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50};
+  FakeZidir_Reset(1, progress, 10, ZIDIR_OK);
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+  form->OpenImage(MakeImageFile());
+  QTimer::singleShot(250, form.get(), &QWidget::close);
+  form->StartRecognition();
+  EXPECT_TRUE(Sink.Messages.empty());
+  EXPECT_EQ(FakeZidir_Calls("Engine_Uninitialize"), 1);
+  EXPECT_LT(FakeZidir_Calls("Img_OCR:poll"), 10);
+}
+
 TEST_F(FormMain, ClosingUninitialisesTheEngineOnce) {
   FakeZidir_Reset(1, nullptr, 0, ZIDIR_OK);
   auto form = MakeForm();
