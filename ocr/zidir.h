@@ -187,7 +187,8 @@ ZIDIR_API int Img_GetSize(int ImgObj, int* Width, int* Height);
  * configuration created with this image).
  *   Flags 0 (ZIDIR_OCR_SYNC): runs the steps now; returns 0 or an error code.
  *   Flags 1 (ZIDIR_OCR_START): prepares the page now when FirstStep <= 111, then
- *     recognises it on an engine thread; returns 0 once started.
+ *     recognises it on an engine thread; returns 0 once started. With LastStep
+ *     <= 111 there is nothing to run in the background and no job is started.
  *   Flags 2 (ZIDIR_OCR_POLL, steps ignored): ZIDIR_ERR_JOB_RUNNING while the job
  *     runs, then its final result (0, ZIDIR_ERR_JOB_STOPPED, or an error code).
  *   Flags 3 (ZIDIR_OCR_PROGRESS, steps ignored): the job's progress 0 .. 100. It
@@ -224,7 +225,8 @@ ZIDIR_API int Ocr_ProcessPages(int ImgObj, int SvrObj, int FirstPage, int LastPa
 /* Not one of the original operations: added so that the wizard can show why an
  * operation failed. Gives the sentence of the most recent error code that any
  * operation of this library returned (one text per process, not per thread; a
- * background job's error is recorded when a poll returns it), following the
+ * background job's error is recorded when a poll returns it; the poll answer
+ * ZIDIR_ERR_JOB_RUNNING is not recorded), following the
  * two-call text pattern. Empty until the first error; successful calls do not
  * clear it. Valid before initialisation and after uninitialisation. */
 ZIDIR_API int Engine_GetLastErrorText(ZidirChar* Text, int MaxLen);

@@ -20,7 +20,8 @@ std::u16string& textStore() {
 }  // namespace
 
 void ErrorText::record(const Status& status) {
-  if (status.code <= ZIDIR_ERROR_BASE) {
+  // "Still running" answers a poll; it is no failure and must not hide one.
+  if (status.code <= ZIDIR_ERROR_BASE || status.code == ZIDIR_ERR_JOB_RUNNING) {
     return;
   }
   std::u16string text = utf8ToUtf16(status.message.empty() ? describeCode(status.code)

@@ -12,7 +12,7 @@ namespace zidir {
 class ErrorText {
  public:
   // Records the status's message (or the code's standard sentence) when it is an
-  // error; success leaves the text as it is.
+  // error other than ZIDIR_ERR_JOB_RUNNING; success leaves the text as it is.
   static void record(const Status& status);
   static std::u16string current();
 };

@@ -101,6 +101,14 @@ Status ImageObject::setPage(int page) {
                                                    " is not in 0 .. " +
                                                    std::to_string(file_->pageCount() - 1) + ".");
   }
+  if (page == page_ && decoded_) {
+    // The same page again: a fresh start for its preparation and text, but the
+    // decoded pixels would come out the same, so they are kept.
+    PixPtr decoded = std::move(decoded_);
+    resetPage();
+    decoded_ = std::move(decoded);
+    return Status::ok();
+  }
   resetPage();
   page_ = page;
   return file_->decodePage(page, decoded_);
@@ -204,12 +212,13 @@ Status ImageObject::runSteps(int firstStep, int lastStep, int flags) {
   }
   jobStatus_.reset();
   result_.reset();
-  job_ = std::move(job);
   if (flags == ZIDIR_OCR_START) {
-    job_->start();
+    job->start();  // may throw; the job is only kept once its thread runs
+    job_ = std::move(job);
     return Status::ok();
   }
-  job_->runHere();
+  job->runHere();
+  job_ = std::move(job);
   collectJob();
   return *jobStatus_;
 }
