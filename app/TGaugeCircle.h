@@ -1,0 +1,27 @@
+// A round progress gauge from 0 to 100 with a text in its middle.
+#pragma once
+
+#include <QWidget>
+
+namespace vandrel::app {
+
+class TGaugeCircle : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TGaugeCircle(QWidget* parent = nullptr);
+
+  int Position() const { return FPosition; }
+  const QString& Text() const { return FText; }
+  // Sets the position (clamped to 0 .. 100) and the text and repaints.
+  void SetProgress(int position, const QString& text);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int FPosition = 0;
+  QString FText = QStringLiteral("0%");
+};
+
+}  // namespace vandrel::app

@@ -1,0 +1,22 @@
+// Where the wizard's plain message boxes go. The window shows them; tests capture them.
+#pragma once
+
+#include <QString>
+
+namespace vandrel::app {
+
+class TMessageSink {
+ public:
+  virtual ~TMessageSink() = default;
+  // Shows a plain message and returns when the user has read it.
+  virtual void ShowMessage(const QString& text) = 0;
+};
+
+// An engine error as the wizard reports it: the message text, a blank, the failing
+// operation, " (", the code in decimal and ")".
+inline QString EngineErrorText(const QString& message, const QString& operation, int code) {
+  return message + QLatin1Char(' ') + operation + QStringLiteral(" (") + QString::number(code) +
+         QLatin1Char(')');
+}
+
+}  // namespace vandrel::app

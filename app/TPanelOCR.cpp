@@ -1,0 +1,122 @@
+#include "TPanelOCR.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
+
+#include "TGaugeCircle.h"
+#include "TMetroTile.h"
+#include "TPaintBoxPreview.h"
+#include "TRecognitionRun.h"
+#include "TWidgetKit.h"
+
+namespace vandrel::app {
+
+TPanelOCR::TPanelOCR(TRecognitionRun& run, const QImage& bitmap, QWidget* parent)
+    : QWidget(parent), FRun(run) {
+  setObjectName(QStringLiteral("RzPanelOCR"));
+  RzLabelOCRTitle = MakeTitle(this, QStringLiteral("RzLabelOCRTitle"),
+                              QStringLiteral("3. Schritt: Texterkennung"));
+  RzLabelOCRInfo = MakeInfo(this, QStringLiteral("RzLabelOCRInfo"),
+                            QStringLiteral("Vandrel liest den Text der Seite. Links sehen Sie "
+                                           "das Bild, rechts den erkannten Text."));
+
+  ImagePreviewDown = MakeIconButton(this, QStringLiteral("ImagePreviewDown"), QStringLiteral("−"));
+  ImagePreviewDown->setGeometry(32, 96, 30, 30);
+  ImagePreviewUp = MakeIconButton(this, QStringLiteral("ImagePreviewUp"), QStringLiteral("+"));
+  ImagePreviewUp->setGeometry(68, 96, 30, 30);
+
+  RzLabelPreviewPage = new QLabel(QStringLiteral("Seite:"), this);
+  RzLabelPreviewPage->setObjectName(QStringLiteral("RzLabelPreviewPage"));
+  RzLabelPreviewPage->setGeometry(246, 96, 50, 30);
+  RzLabelPreviewPage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  RzSpinnerPreviewPage = new QSpinBox(this);
+  RzSpinnerPreviewPage->setObjectName(QStringLiteral("RzSpinnerPreviewPage"));
+  RzSpinnerPreviewPage->setGeometry(302, 96, 70, 30);
+  RzSpinnerPreviewPage->setRange(1, 1);
+
+  // A quiet frame around the picture's place, also while the picture is hidden.
+  auto* previewFrame = new QFrame(this);
+  previewFrame->setGeometry(31, 135, 342, 273);
+  previewFrame->setStyleSheet(
+      QStringLiteral("QFrame { border: 1px solid #d3dbe4; background: #eef2f6; }"));
+
+  ScrollBoxPreview = new QScrollArea(this);
+  ScrollBoxPreview->setObjectName(QStringLiteral("ScrollBoxPreview"));
+  ScrollBoxPreview->setFrameShape(QFrame::NoFrame);
+  ScrollBoxPreview->setGeometry(32, 136, 340, 271);
+  ScrollBoxPreview->setWidgetResizable(false);
+  PaintBoxPreview = new TPaintBoxPreview(bitmap);
+  PaintBoxPreview->setObjectName(QStringLiteral("PaintBoxPreview"));
+  PaintBoxPreview->resize(TRecognitionRun::StartPreviewSize);
+  ScrollBoxPreview->setWidget(PaintBoxPreview);
+
+  AdvGaugeCirclePreview = new TGaugeCircle(this);
+  AdvGaugeCirclePreview->setObjectName(QStringLiteral("AdvGaugeCirclePreview"));
+  AdvGaugeCirclePreview->setGeometry(477, 176, 190, 190);
+
+  RzRichEditPreview = new QPlainTextEdit(this);
+  RzRichEditPreview->setObjectName(QStringLiteral("RzRichEditPreview"));
+  RzRichEditPreview->setReadOnly(true);
+  RzRichEditPreview->setLineWrapMode(QPlainTextEdit::NoWrap);
+  RzRichEditPreview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RzRichEditPreview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RzRichEditPreview->setGeometry(398, 135, 348, 273);
+  RzRichEditPreview->setStyleSheet(QStringLiteral(
+      "QPlainTextEdit { border: 1px solid #d3dbe4; background: white; color: #232f3b;"
+      " padding: 4px; }"));
+  RzRichEditPreview->hide();
+
+  AdvMetroTilePreviewCancel = MakeTile(this, QStringLiteral("AdvMetroTilePreviewCancel"),
+                                       QStringLiteral("Abbrechen"), 0);
+  AdvMetroTilePreviewBack =
+      MakeTile(this, QStringLiteral("AdvMetroTilePreviewBack"), QStringLiteral("Zurück"), 1);
+  AdvMetroTilePreviewCreate = MakeTile(this, QStringLiteral("AdvMetroTilePreviewCreate"),
+                                       FRun.State().CreateCaption, 2);
+
+  connect(ImagePreviewDown, &QToolButton::clicked, &FRun, &TRecognitionRun::ZoomOut);
+  connect(ImagePreviewUp, &QToolButton::clicked, &FRun, &TRecognitionRun::ZoomIn);
+  connect(RzSpinnerPreviewPage, &QSpinBox::valueChanged, &FRun, &TRecognitionRun::SelectPage);
+  connect(AdvMetroTilePreviewBack, &TMetroTile::clicked, &FRun, &TRecognitionRun::Back);
+  connect(&FRun, &TRecognitionRun::StateChanged, this, &TPanelOCR::SyncState);
+  connect(&FRun, &TRecognitionRun::PreviewChanged, this, &TPanelOCR::SyncPreview);
+  connect(&FRun, &TRecognitionRun::GaugeChanged, AdvGaugeCirclePreview,
+          &TGaugeCircle::SetProgress);
+  SyncState();
+}
+
+void TPanelOCR::SyncState() {
+  const TPreviewState& s = FRun.State();
+  ScrollBoxPreview->setVisible(s.ViewportVisible);
+  // The gauge and the text share their place: the text replaces the gauge when done.
+  RzRichEditPreview->setVisible(s.TextVisible);
+  AdvGaugeCirclePreview->setVisible(!s.TextVisible);
+  if (RzRichEditPreview->toPlainText() != s.Text) {
+    RzRichEditPreview->setPlainText(s.Text);
+  }
+  AdvMetroTilePreviewCancel->setEnabled(s.CancelEnabled);
+  AdvMetroTilePreviewCreate->setEnabled(s.CreateEnabled);
+  AdvMetroTilePreviewBack->setEnabled(s.BackEnabled);
+  AdvMetroTilePreviewCreate->setText(s.CreateCaption);
+  {
+    // The selector's own changes come from the user only.
+    const QSignalBlocker block(RzSpinnerPreviewPage);
+    RzSpinnerPreviewPage->setMaximum(s.SelectorMax);
+    RzSpinnerPreviewPage->setValue(s.SelectorValue);
+  }
+  RzSpinnerPreviewPage->setVisible(s.SelectorVisible);
+  RzLabelPreviewPage->setVisible(s.SelectorVisible);
+  RzSpinnerPreviewPage->setEnabled(s.SelectorEnabled);
+}
+
+void TPanelOCR::SyncPreview() {
+  PaintBoxPreview->resize(FRun.State().PreviewSize);
+  PaintBoxPreview->update();
+}
+
+}  // namespace vandrel::app

@@ -1,0 +1,49 @@
+// The widgets of step 3 (recognition and preview). They mirror the state of a
+// TRecognitionRun and forward the user's clicks to it; the logic lives there.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QScrollArea;
+class QSpinBox;
+class QToolButton;
+
+namespace vandrel::app {
+
+class TGaugeCircle;
+class TMetroTile;
+class TPaintBoxPreview;
+class TRecognitionRun;
+
+class TPanelOCR : public QWidget {
+  Q_OBJECT
+
+ public:
+  TPanelOCR(TRecognitionRun& run, const QImage& bitmap, QWidget* parent = nullptr);
+
+  TMetroTile* CancelTile() const { return AdvMetroTilePreviewCancel; }
+  TMetroTile* CreateTile() const { return AdvMetroTilePreviewCreate; }
+
+ private:
+  void SyncState();
+  void SyncPreview();
+
+  TRecognitionRun& FRun;
+  QLabel* RzLabelOCRTitle;
+  QLabel* RzLabelOCRInfo;
+  QScrollArea* ScrollBoxPreview;
+  TPaintBoxPreview* PaintBoxPreview;
+  QToolButton* ImagePreviewDown;
+  QToolButton* ImagePreviewUp;
+  QLabel* RzLabelPreviewPage;
+  QSpinBox* RzSpinnerPreviewPage;
+  TGaugeCircle* AdvGaugeCirclePreview;
+  QPlainTextEdit* RzRichEditPreview;
+  TMetroTile* AdvMetroTilePreviewCancel;
+  TMetroTile* AdvMetroTilePreviewCreate;
+  TMetroTile* AdvMetroTilePreviewBack;
+};
+
+}  // namespace vandrel::app

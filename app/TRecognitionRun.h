@@ -1,0 +1,103 @@
+// Step 3 of the wizard without its widgets: loads the prepared image into the
+// engine, prepares and recognises one page while a 100 ms timer polls the engine's
+// background job, draws the page preview into the shared bitmap and keeps the
+// state that the step's controls show. The widgets only mirror TPreviewState and
+// forward clicks; messages go to a TMessageSink.
+#pragma once
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+class QTimer;
+
+namespace vandrel::app {
+
+class TMessageSink;
+struct TWizardState;
+
+// What the controls of step 3 show.
+struct TPreviewState {
+  bool ViewportVisible = false;     // ScrollBoxPreview
+  QSize PreviewSize{340, 271};      // PaintBoxPreview: the zoom level
+  bool TextVisible = false;         // RzRichEditPreview
+  QString Text;
+  bool CancelEnabled = true;        // AdvMetroTilePreviewCancel
+  bool CreateEnabled = false;       // AdvMetroTilePreviewCreate
+  bool BackEnabled = true;          // AdvMetroTilePreviewBack
+  QString CreateCaption;
+  int SelectorMax = 1;              // RzSpinnerPreviewPage, RzLabelPreviewPage
+  int SelectorValue = 1;
+  bool SelectorVisible = false;
+  bool SelectorEnabled = false;
+  int GaugePosition = 0;            // AdvGaugeCirclePreview
+  QString GaugeText = QStringLiteral("0%");
+};
+
+class TRecognitionRun : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr QSize StartPreviewSize{340, 271};
+  static constexpr int ZoomStep = 150;
+
+  TRecognitionRun(TWizardState& state, TMessageSink& messages, QObject* parent = nullptr);
+
+  const TPreviewState& State() const { return FState; }
+  QTimer* TimerPreview() const { return FTimerPreview; }
+
+  // Puts step 3 into its starting look before a run from the settings step: the
+  // selector disabled, the gauge at 0, no text, the tiles disabled, the picture at
+  // its starting size.
+  void BeginRun();
+  // Loads TmpFile and recognises its first page. Returns whether the image loaded.
+  bool LoadAndRun();
+
+  void RunRecognition();
+  void PreparePage();
+  void DrawPreview();
+
+  void ZoomOut();  // ImagePreviewDownClick
+  void ZoomIn();   // ImagePreviewUpClick
+  // The page selector changed to Value (1-based).
+  void SelectPage(int Value);
+  // Back to the settings step; the image stays loaded.
+  void Back();
+  // Leaves step 3 for the start screen: hides everything that showed a page.
+  void ResetForCancel();
+  // The window is closing and the engine stops the running job: its end is not
+  // reported any more.
+  void Abandon() { FAbandoned = true; }
+  bool IsRunning() const;
+
+ signals:
+  // Visibility, enabled states, texts or the selector changed.
+  void StateChanged();
+  // The gauge moved; emitted only when the position really changes.
+  void GaugeChanged(int position, const QString& text);
+  // bmp was redrawn or the picture's size changed.
+  void PreviewChanged();
+  void ShowStep3Requested();
+  void BackRequested();
+  // The whole window should repaint before a long call.
+  void RepaintRequested();
+
+ private:
+  void PollTick();  // TimerPreview
+  bool PollFinished();
+  bool ImageSize(int& width, int& height) const;
+  void SetGauge(int position);
+  void SetTiles(bool cancel, bool create, bool back);
+  void Report(int message, const QString& operation, int code);
+  void Show(const QString& text);
+  void Changed() { emit StateChanged(); }
+
+  TWizardState& FWizard;
+  TMessageSink& FMessages;
+  TPreviewState FState;
+  QTimer* FTimerPreview;
+  bool FPolling = false;
+  bool FAbandoned = false;
+};
+
+}  // namespace vandrel::app

@@ -1,0 +1,24 @@
+// Small factories for the recurring controls of the wizard's screens, so every
+// screen gets the same look and the component names as object names.
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace vandrel::app {
+
+class TMetroTile;
+
+// Step title at the top left of a screen.
+QLabel* MakeTitle(QWidget* parent, const QString& name, const QString& text);
+// Line of explanation under the title.
+QLabel* MakeInfo(QWidget* parent, const QString& name, const QString& text);
+// Tile in the bottom row: slot 0 left (cancel), 1 middle (back), 2 right (action).
+TMetroTile* MakeTile(QWidget* parent, const QString& name, const QString& caption, int slot);
+// Small square button with a symbol.
+QToolButton* MakeIconButton(QWidget* parent, const QString& name, const QString& symbol);
+
+}  // namespace vandrel::app

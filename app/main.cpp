@@ -1,0 +1,18 @@
+// Program entry of the Vandrel wizard.
+#include "TFormMain.h"
+#include "TVandrelApplication.h"
+
+int main(int argc, char** argv) {
+  vandrel::app::TVandrelApplication app(argc, argv);
+  vandrel::app::TVandrelApplication::setApplicationName(QStringLiteral("Vandrel"));
+  vandrel::app::TVandrelApplication::setApplicationDisplayName(QStringLiteral("Vandrel"));
+  vandrel::app::TVandrelApplication::setApplicationVersion(
+      vandrel::app::TFormMain::VersionText());
+
+  vandrel::app::TFormMain form;
+  if (!form.FormCreate()) {
+    return 1;  // no engine: the message has been shown
+  }
+  form.show();
+  return app.exec();
+}

@@ -1,0 +1,116 @@
+// Takes a picture of the wizard's window for the documentation: starts the window
+// on a real display (an X server such as Xvfb), recognises a sample page that it
+// paints itself, and saves what the screen shows of the window as a PNG, with the
+// see-through corners transparent.
+//
+// Usage: vandrel_screenshot <engine library> <output.png> [start | settings | recognition]
+// (the screen to show; recognition by default)
+#include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "TFormMain.h"
+#include "TMessageSink.h"
+#include "TVandrelApplication.h"
+
+namespace {
+
+class StderrSink : public vandrel::app::TMessageSink {
+ public:
+  void ShowMessage(const QString& text) override {
+    std::fprintf(stderr, "message: %s\n", qPrintable(text));
+  }
+};
+
+// A short German letter, large enough for the engine to read comfortably.
+QImage samplePage() {
+  QImage page(1240, 1754, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  QPainter p(&page);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::black);
+  QFont heading(QStringLiteral("DejaVu Serif"));
+  heading.setPixelSize(44);
+  heading.setBold(true);
+  p.setFont(heading);
+  p.drawText(QRect(120, 140, 1000, 70), Qt::AlignLeft, QStringLiteral("Protokoll der Sitzung"));
+  QFont body(QStringLiteral("DejaVu Serif"));
+  body.setPixelSize(30);
+  p.setFont(body);
+  const QString text = QStringLiteral(
+      "Am Montag trafen sich alle Mitglieder des Vereins im Gemeindehaus. "
+      "Der Vorsitzende begrüßte die Anwesenden und stellte die Tagesordnung vor.\n\n"
+      "Zuerst wurde der Bericht der Kassenprüfung verlesen. Die Kasse ist in "
+      "Ordnung, der Vorstand wurde einstimmig entlastet.\n\n"
+      "Danach ging es um das Sommerfest im Juli. Es soll wieder im Park "
+      "stattfinden; für Musik und Getränke ist bereits gesorgt.\n\n"
+      "Die nächste Sitzung findet am ersten Dienstag im Oktober statt.");
+  p.drawText(QRect(120, 260, 1000, 1300), Qt::AlignLeft | Qt::TextWordWrap, text);
+  p.end();
+  return page;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vandrel::app::TVandrelApplication app(argc, argv);
+  vandrel::app::TVandrelApplication::setApplicationName(QStringLiteral("Vandrel"));
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: vandrel_screenshot <engine library> <output.png> "
+                         "[start | settings | recognition]\n");
+    return 2;
+  }
+  const QString screen = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("recognition");
+  const QString output = QString::fromLocal8Bit(argv[2]);
+  QTemporaryDir scratch;
+  const QString sample = scratch.path() + QStringLiteral("/Protokoll.png");
+  if (!samplePage().save(sample)) {
+    return 1;
+  }
+
+  StderrSink sink;
+  vandrel::app::TFormMainOptions options;
+  options.ProgramDir = scratch.path();
+  options.EngineFile = QString::fromLocal8Bit(argv[1]);
+  options.SystemLocale = QLocale(QLocale::German, QLocale::Germany);
+  options.Messages = &sink;
+  vandrel::app::TFormMain form(options);
+  if (!form.FormCreate()) {
+    return 1;
+  }
+  form.show();
+
+  int status = 1;
+  QTimer::singleShot(300, &form, [&] {
+    if (screen != QStringLiteral("start")) {
+      form.OpenImage(sample);
+    }
+    if (screen == QStringLiteral("recognition")) {
+      form.StartRecognition();
+    }
+    // Let the last paints land before taking the picture.
+    QTimer::singleShot(700, &form, [&] {
+      const QPixmap shot =
+          form.screen()->grabWindow(0, form.x(), form.y(), form.width(), form.height());
+      QImage picture = shot.toImage().convertToFormat(QImage::Format_ARGB32);
+      const QRegion shape = form.mask();
+      for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+          if (!shape.contains(QPoint(x, y))) {
+            picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+          }
+        }
+      }
+      status = picture.save(output) ? 0 : 1;
+      form.close();
+    });
+  });
+  app.exec();
+  return status;
+}

@@ -1,0 +1,287 @@
+#include "TFormMain.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCheckBox>
+#include <QLabel>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "TGaugeCircle.h"
+#include "TMetroTile.h"
+#include "TRecognitionRun.h"
+#include "UrlRecorder.h"
+
+using namespace vandrel::app;
+using vandrel::apptest::CapturingSink;
+
+namespace {
+
+class FormMain : public ::testing::Test {
+ protected:
+  std::unique_ptr<TFormMain> MakeForm(QLocale locale = QLocale(QLocale::German, QLocale::Germany),
+                                      QString engine = vandrel::apptest::FakeEnginePath()) {
+    TFormMainOptions options;
+    options.ProgramDir = Xdg.Path();
+    options.EngineFile = std::move(engine);
+    options.SystemLocale = locale;
+    options.Messages = &Sink;
+    return std::make_unique<TFormMain>(options);
+  }
+
+  QString MakeImageFile() {
+    const QString file = Xdg.Path() + QStringLiteral("/scan.tif");
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("II*\0", 4);
+    return file;
+  }
+
+  template <typename T>
+  static T* Find(const QWidget& form, const char16_t* name) {
+    T* widget = form.findChild<T*>(QString::fromUtf16(name));
+    EXPECT_NE(widget, nullptr) << QString::fromUtf16(name).toStdString();
+    return widget;
+  }
+
+  vandrel::apptest::PrivateXdgFolders Xdg;
+  CapturingSink Sink;
+};
+
+}  // namespace
+
+TEST_F(FormMain, FirstStartTakesTheLanguageFromTheSystem) {
+  struct Case {
+    QLocale locale;
+    QString language;
+    int checked;
+  };
+  for (const Case& c : {Case{QLocale(QLocale::German, QLocale::Austria), QStringLiteral("de"), 2},
+                        Case{QLocale(QLocale::English, QLocale::UnitedStates),
+                             QStringLiteral("en"), 3},
+                        Case{QLocale(QLocale::French, QLocale::France), QStringLiteral("en"), 3}}) {
+    QFile::remove(Xdg.SettingsFile());
+    auto form = MakeForm(c.locale);
+    ASSERT_TRUE(form->FormCreate());
+
+    EXPECT_EQ(QSettings(Xdg.SettingsFile(), QSettings::IniFormat).value(QStringLiteral("Language")),
+              c.language);
+    for (const bool on : form->Options().SwitchOn) {
+      EXPECT_TRUE(on);
+    }
+    auto* list = Find<QListWidget>(*form, u"FlatCheckListBoxSettingsLanguages");
+    ASSERT_EQ(list->count(), 26);
+    for (int i = 0; i < list->count(); ++i) {
+      EXPECT_EQ(list->item(i)->checkState() == Qt::Checked, i == c.checked) << i;
+    }
+    EXPECT_EQ(Find<QLabel>(*form, u"RzLabelLanguage")->text(), c.language.toUpper());
+    EXPECT_TRUE(QDir(form->AppDataDir).exists());
+    EXPECT_TRUE(form->AppDataDir.endsWith(QStringLiteral("/Mirekon Software/Vandrel/")));
+  }
+}
+
+TEST_F(FormMain, StoredChoicesWinAndAreWrittenBackAfterARun) {
+  {
+    QSettings ini(Xdg.SettingsFile(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Language"), QStringLiteral("en"));
+    ini.setValue(QStringLiteral("oSkew"), 5);
+    ini.setValue(QStringLiteral("oNoise"), 0);
+    ini.setValue(QStringLiteral("oBarcodes"), QStringLiteral("yes"));
+    ini.setValue(QStringLiteral("oLanguage3"), 0);
+    ini.setValue(QStringLiteral("oLanguage24"), 1);
+  }
+  FakeZidir_Reset(1, nullptr, 0, ZIDIR_OK);
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  EXPECT_EQ(Find<QLabel>(*form, u"RzLabelLanguage")->text(), QStringLiteral("EN"));
+  EXPECT_FALSE(Find<QCheckBox>(*form, u"AdvSmoothSliderSettingsNoise")->isChecked());
+  EXPECT_TRUE(Find<QCheckBox>(*form, u"AdvSmoothSliderSettingsBarcodes")->isChecked());
+
+  form->OpenImage(MakeImageFile());
+  form->StartRecognition();
+
+  EXPECT_TRUE(Sink.Messages.empty());
+  EXPECT_EQ(QString::fromUtf8(FakeZidir_Option("Languages/Turkish")), QStringLiteral("1"));
+  EXPECT_EQ(QString::fromUtf8(FakeZidir_Option("Languages/English")), QStringLiteral("0"));
+  EXPECT_EQ(QString::fromUtf8(FakeZidir_Option("ImgAlizer/SkewAngle")), QStringLiteral("360"));
+  EXPECT_EQ(QString::fromUtf8(FakeZidir_Option("ImgAlizer/NoiseFilter")), QStringLiteral("0"));
+  const QSettings ini(Xdg.SettingsFile(), QSettings::IniFormat);
+  EXPECT_EQ(ini.value(QStringLiteral("oSkew")).toString(), QStringLiteral("1"));
+  EXPECT_EQ(ini.value(QStringLiteral("oBarcodes")).toString(), QStringLiteral("1"));
+  EXPECT_EQ(ini.value(QStringLiteral("oNoise")).toString(), QStringLiteral("0"));
+  EXPECT_EQ(ini.value(QStringLiteral("oLanguage24")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(FormMain, MissingEngineLibraryStopsStartUp) {
+  auto form = MakeForm(QLocale(QLocale::German), Xdg.Path() + QStringLiteral("/bin/libzidir.so"));
+  EXPECT_FALSE(form->FormCreate());
+  EXPECT_EQ(Sink.Messages, std::vector<QString>{QStringLiteral("Cannot locate ZIDIR.dll!")});
+}
+
+TEST_F(FormMain, WindowIsShapedAndCarriesTheComponentNames) {
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  EXPECT_EQ(form->size(), QSize(800, 600));
+  EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+  // The colour-key corners are cut away, the middle is window.
+  EXPECT_FALSE(form->mask().contains(QPoint(0, 0)));
+  EXPECT_FALSE(form->mask().contains(QPoint(799, 599)));
+  EXPECT_TRUE(form->mask().contains(QPoint(400, 300)));
+  EXPECT_TRUE(form->mask().contains(QPoint(400, 0)));
+  for (const char16_t* name :
+       {u"ScrollBoxPreview", u"PaintBoxPreview", u"ImagePreviewDown", u"ImagePreviewUp",
+        u"RzLabelPreviewPage", u"RzSpinnerPreviewPage", u"AdvGaugeCirclePreview",
+        u"RzRichEditPreview", u"AdvMetroTilePreviewCancel", u"AdvMetroTilePreviewCreate",
+        u"AdvMetroTilePreviewBack"}) {
+    EXPECT_NE(form->findChild<QWidget*>(QString::fromUtf16(name)), nullptr)
+        << QString::fromUtf16(name).toStdString();
+  }
+  auto* timer = form->findChild<QTimer*>(QStringLiteral("TimerPreview"));
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->interval(), 100);
+}
+
+TEST_F(FormMain, StepThreeOnAThreePageFile) {
+  const int progress[] = {15, 15, 60};
+  FakeZidir_Reset(3, progress, 3, ZIDIR_OK);
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+  auto* spinner = Find<QSpinBox>(*form, u"RzSpinnerPreviewPage");
+  auto* label = Find<QLabel>(*form, u"RzLabelPreviewPage");
+  auto* gauge = Find<TGaugeCircle>(*form, u"AdvGaugeCirclePreview");
+  auto* text = Find<QPlainTextEdit>(*form, u"RzRichEditPreview");
+  auto* paintBox = Find<QWidget>(*form, u"PaintBoxPreview");
+  auto* create = Find<TMetroTile>(*form, u"AdvMetroTilePreviewCreate");
+
+  struct Seen {
+    int gauge;
+    bool selectorShown;
+    bool selectorEnabled;
+    bool createEnabled;
+  };
+  std::vector<Seen> seen;
+  QObject::connect(&form->Run(), &TRecognitionRun::GaugeChanged, [&](int position, const QString&) {
+    seen.push_back({position, spinner->isVisible(), spinner->isEnabled(), create->isEnabled()});
+  });
+
+  form->OpenImage(MakeImageFile());
+  EXPECT_TRUE(Find<QWidget>(*form, u"RzPanelSettings")->isVisible());
+  form->StartRecognition();
+
+  ASSERT_FALSE(seen.empty());
+  for (const Seen& s : seen) {
+    EXPECT_FALSE(s.selectorEnabled) << s.gauge;
+    EXPECT_FALSE(s.createEnabled) << s.gauge;
+  }
+  EXPECT_TRUE(seen.back().selectorShown);
+  EXPECT_EQ(seen.back().gauge, 60);
+  EXPECT_EQ(gauge->Text(), QStringLiteral("60%"));
+  EXPECT_TRUE(Sink.Messages.empty());
+  EXPECT_TRUE(spinner->isVisible());
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_TRUE(spinner->isEnabled());
+  EXPECT_EQ(spinner->minimum(), 1);
+  EXPECT_EQ(spinner->maximum(), 3);
+  EXPECT_TRUE(text->isVisible());
+  EXPECT_EQ(text->toPlainText(), QStringLiteral("Seite 1"));
+  EXPECT_TRUE(create->isEnabled());
+
+  auto* zoomIn = Find<QToolButton>(*form, u"ImagePreviewUp");
+  auto* zoomOut = Find<QToolButton>(*form, u"ImagePreviewDown");
+  EXPECT_EQ(paintBox->size(), QSize(340, 271));
+  zoomOut->click();
+  EXPECT_EQ(paintBox->size(), QSize(340, 271));
+  zoomIn->click();
+  zoomIn->click();
+  EXPECT_EQ(paintBox->size(), QSize(640, 571));
+  zoomOut->click();
+  EXPECT_EQ(paintBox->size(), QSize(490, 421));
+
+  // Choosing page 2 in the selector runs that page.
+  seen.clear();
+  spinner->setValue(2);
+  EXPECT_EQ(FakeZidir_Page(), 1);
+  EXPECT_EQ(text->toPlainText(), QStringLiteral("Seite 2"));
+  for (const Seen& s : seen) {
+    EXPECT_FALSE(s.selectorEnabled) << s.gauge;
+  }
+  EXPECT_TRUE(spinner->isEnabled());
+}
+
+TEST_F(FormMain, StoppedJobShowsItsMessageAlone) {
+  const int progress[] = {40};
+  FakeZidir_Reset(1, progress, 1, ZIDIR_ERR_JOB_STOPPED);
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->OpenImage(MakeImageFile());
+  form->StartRecognition();
+  EXPECT_EQ(Sink.Messages, std::vector<QString>{form->LangStrings[26]});
+  EXPECT_FALSE(Sink.Messages.front().contains(QStringLiteral("1879048220")));
+}
+
+TEST_F(FormMain, HelpOpensTheLanguagesPdfBesideTheProgramWhenThere) {
+  vandrel::apptest::UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+  {
+    QSettings ini(Xdg.SettingsFile(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Language"), QStringLiteral("en"));
+  }
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+  QApplication::setActiveWindow(form.get());
+
+  QTest::keyClick(form.get(), Qt::Key_F1);
+  EXPECT_TRUE(recorder.Urls.empty());
+
+  QFile pdf(Xdg.Path() + QStringLiteral("/en.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+  pdf.close();
+  QTest::keyClick(Find<QWidget>(*form, u"FlatCheckListBoxSettingsLanguages"), Qt::Key_F1);
+  EXPECT_EQ(recorder.Urls, std::vector<QUrl>{QUrl::fromLocalFile(pdf.fileName())});
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+  EXPECT_EQ(form->LogoUrl(), QStringLiteral("https://www.mirekon.example/en/vandrel/"));
+}
+
+TEST_F(FormMain, ClosingDuringARunStopsItWithoutAMessage) {
+  const int progress[] = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50};
+  FakeZidir_Reset(1, progress, 10, ZIDIR_OK);
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+  form->OpenImage(MakeImageFile());
+  QTimer::singleShot(250, form.get(), &QWidget::close);
+  form->StartRecognition();
+  EXPECT_TRUE(Sink.Messages.empty());
+  EXPECT_EQ(FakeZidir_Calls("Engine_Uninitialize"), 1);
+  EXPECT_LT(FakeZidir_Calls("Img_OCR:poll"), 10);
+}
+
+TEST_F(FormMain, ClosingUninitialisesTheEngineOnce) {
+  FakeZidir_Reset(1, nullptr, 0, ZIDIR_OK);
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+  form->close();
+  EXPECT_EQ(FakeZidir_Calls("Engine_Uninitialize"), 1);
+  form.reset();
+  EXPECT_EQ(FakeZidir_Calls("Engine_Uninitialize"), 1);
+}
