@@ -148,7 +148,8 @@ Status ImageObject::prepare() {
     return Status::error(ZIDIR_ERR_DAMAGED_IMAGE);
   }
   PreparedPage prepared;
-  Status status = PagePreparer().prepare(decoded_.get(), prepared);
+  Status status =
+      PagePreparer(RecognitionSettings::fromOptions(options_)).prepare(decoded_.get(), prepared);
   if (status.isOk()) {
     prepared_ = std::move(prepared);
     result_.reset();
@@ -160,11 +161,10 @@ Status ImageObject::prepare() {
 // releases prepared_ (setPage, runSteps and text answer ZIDIR_ERR_BUSY; unload and
 // the destructor stop the job first).
 std::unique_ptr<RecognitionJob> ImageObject::makeJob(Status& status) {
-  auto codes = options_.languageCodes();
-  auto recogniser = pool_.acquire(codes);
+  const auto settings = RecognitionSettings::fromOptions(options_);
+  auto recogniser = pool_.acquire(settings.recogniser);
   status = Status::ok();
-  return std::make_unique<RecognitionJob>(std::move(recogniser), prepared_->pix.get(),
-                                          std::move(codes));
+  return std::make_unique<RecognitionJob>(std::move(recogniser), prepared_->pix.get(), settings);
 }
 
 Status ImageObject::runSteps(int firstStep, int lastStep, int flags) {

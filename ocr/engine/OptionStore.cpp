@@ -19,10 +19,9 @@ struct OptionRule {
   int maximum = 0;
 };
 
-// Paths that are accepted and stored. Only the languages change recognition today;
-// the others are kept for the image preparation, zoning and saver stages that
-// will read them.
-constexpr std::array<OptionRule, 18> kRules{{
+// Paths that are accepted and stored; RecognitionSettings reads them when a run
+// starts, the savers read "Saver/".
+constexpr std::array<OptionRule, 19> kRules{{
     {"Zoning/FindBarcodes", ValueRule::Flag},
     {"Zoning/DetectInversion", ValueRule::Flag},
     {"ImgAlizer/SkewAngle", ValueRule::Integer, 0, 360},
@@ -40,6 +39,7 @@ constexpr std::array<OptionRule, 18> kRules{{
     {"Main/GrayMode", ValueRule::Flag},
     {"Main/FastMode", ValueRule::Flag},
     {"Binarizer/SimpleThr", ValueRule::Integer, 0, 255},
+    {"Main/NumKernels", ValueRule::Integer, 0, 256},
     {"Saver/", ValueRule::AnyText},  // prefix: every saver setting
 }};
 

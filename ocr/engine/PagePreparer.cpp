@@ -1,6 +1,14 @@
 #include "PagePreparer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "Deskewer.h"
+#include "LineRemover.h"
+#include "NoiseFilter.h"
+#include "OrientationDetector.h"
+#include "PageScaler.h"
 
 namespace zidir {
 
@@ -58,8 +66,150 @@ Status PagePreparer::prepare(const Pix* page, PreparedPage& prepared) const {
   if (!prepared.pix) {
     return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be converted.");
   }
-  prepared.skewHundredths = measureSkew(prepared.pix.get());
+  Status status = applySettings(prepared);
+  if (!status.isOk()) {
+    return status;
+  }
+  if (settings_.skewAngle == 0) {
+    prepared.skewHundredths = measureSkew(prepared.pix.get());
+  }
   return Status::ok();
+}
+
+PixPtr PagePreparer::binarise(const Pix* page) {
+  Pix* source = const_cast<Pix*>(page);
+  if (pixGetDepth(source) == 1) {
+    return PixPtr(pixCopy(nullptr, source));
+  }
+  PixPtr grey(pixConvertTo8(source, 0));
+  if (!grey) {
+    return {};
+  }
+  Pix* binary = nullptr;
+  if (pixOtsuAdaptiveThreshold(grey.get(), 2000, 2000, 0, 0, 0.0f, nullptr, &binary) != 0) {
+    return {};
+  }
+  return PixPtr(binary);
+}
+
+namespace {
+
+// Replaces the page by a step's result; a step that fails for lack of memory
+// fails the preparation.
+Status replace(PixPtr& page, PixPtr result, const char* step) {
+  if (!result) {
+    return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, std::string("The page could not be ") + step +
+                                                      ".");
+  }
+  page = std::move(result);
+  return Status::ok();
+}
+
+// True when most of the page is dark: light text on a dark ground.
+bool mostlyDark(const Pix* binary) {
+  l_float32 fraction = 0.0f;
+  pixForegroundFraction(const_cast<Pix*>(binary), &fraction);
+  return fraction > 0.5f;
+}
+
+}  // namespace
+
+Status PagePreparer::applySettings(PreparedPage& prepared) const {
+  const RecognitionSettings& s = settings_;
+  PixPtr& page = prepared.pix;
+  PixPtr binary;
+  int textHeight = 0;
+  // The binarised page and its text height, measured again after each step that
+  // changes the geometry.
+  auto measure = [&]() -> Status {
+    binary = binarise(page.get());
+    if (!binary) {
+      return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be binarised.");
+    }
+    textHeight = PageScaler::medianTextHeight(binary.get());
+    return Status::ok();
+  };
+  Status status;
+  if (s.inversion == 1 || s.inversion == 2) {
+    PixPtr probe = binarise(page.get());
+    if (!probe) {
+      return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be binarised.");
+    }
+    if (s.inversion == 1 || mostlyDark(probe.get())) {
+      status = replace(page, PixPtr(pixInvert(nullptr, page.get())), "inverted");
+      if (!status.isOk()) {
+        return status;
+      }
+    }
+  }
+  const bool needsMeasure = s.noiseFilter || s.autoScale || s.autoRotate || s.removeLines;
+  if (needsMeasure && !(status = measure()).isOk()) {
+    return status;
+  }
+  if (s.noiseFilter) {
+    status = replace(page, NoiseFilter::clean(page.get(), binary.get(), textHeight), "cleaned");
+    if (!status.isOk() || !(status = measure()).isOk()) {
+      return status;
+    }
+  }
+  double factor = s.autoScale ? PageScaler::autoFactor(textHeight, s.fastMode ? 20 : 30) : 1.0;
+  factor *= s.scaleFactor;
+  // Pages stay within the engine's size limits; a factor that changes the size by
+  // less than a few per cent is not worth the blur.
+  const double longest = std::max(pixGetWidth(page.get()), pixGetHeight(page.get()));
+  factor = std::min(factor, ZIDIR_MAX_SIDE / std::max(longest, 1.0));
+  const double area = static_cast<double>(pixGetWidth(page.get())) * pixGetHeight(page.get());
+  factor = std::min(factor, std::sqrt(ZIDIR_MAX_PIXELS / std::max(area, 1.0)));
+  if (std::abs(factor - 1.0) > 0.03) {
+    status = replace(page, PageScaler::scale(page.get(), factor), "scaled");
+    if (!status.isOk() || (needsMeasure && !(status = measure()).isOk())) {
+      return status;
+    }
+  }
+  if (s.autoRotate) {
+    const int turns = OrientationDetector::quarterTurns(binary.get());
+    if (turns != 0) {
+      status = replace(page, OrientationDetector::turn(page.get(), turns), "turned");
+      if (!status.isOk() || !(status = measure()).isOk()) {
+        return status;
+      }
+    }
+  }
+  if (s.skewAngle > 0) {
+    prepared.skewHundredths = measureSkew(page.get());
+    if (Deskewer::wanted(prepared.skewHundredths, s.skewAngle)) {
+      status = replace(page, Deskewer::straighten(page.get(), prepared.skewHundredths),
+                       "straightened");
+      if (!status.isOk() || (s.removeLines && !(status = measure()).isOk())) {
+        return status;
+      }
+    }
+  }
+  if (s.removeLines && (s.findHorLines || s.findVerLines)) {
+    long found = 0;
+    status = replace(page,
+                     LineRemover::remove(page.get(), binary.get(), textHeight, s.findHorLines,
+                                         s.findVerLines, found),
+                     "cleared of lines");
+    if (!status.isOk()) {
+      return status;
+    }
+  }
+  if (s.grayMode && pixGetDepth(page.get()) == 32) {
+    status = replace(page, PixPtr(pixConvertRGBToLuminance(page.get())), "converted to grey");
+    if (!status.isOk()) {
+      return status;
+    }
+  }
+  if (s.simpleThreshold < 255 && pixGetDepth(page.get()) != 1) {
+    PixPtr grey(pixConvertTo8(page.get(), 0));
+    if (!grey) {
+      return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be binarised.");
+    }
+    status = replace(page, PixPtr(pixThresholdToBinary(grey.get(), s.simpleThreshold)),
+                     "binarised");
+  }
+  return status;
 }
 
 }  // namespace zidir

@@ -1,9 +1,11 @@
 // Image preparation (recognition steps before zoning): turns a decoded page into
-// the form the recogniser reads and measures its skew. Deskewing, rotation and
-// noise removal belong here once options ask for them.
+// the form the recogniser reads and measures its skew. The options of the run
+// choose further steps, applied in this order: inversion, noise filter, scaling,
+// orientation, deskewing, line removal, grey conversion and fixed threshold.
 #pragma once
 
 #include "PixPtr.h"
+#include "RecognitionSettings.h"
 #include "Status.h"
 
 namespace zidir {
@@ -15,6 +17,10 @@ struct PreparedPage {
 
 class PagePreparer {
  public:
+  // Without settings only the conversion and the skew measurement are done.
+  PagePreparer() = default;
+  explicit PagePreparer(const RecognitionSettings& settings) : settings_(settings) {}
+
   Status prepare(const Pix* page, PreparedPage& prepared) const;
 
   // 1, 8 or 32 bits per pixel without colour map or alpha (composited on white);
@@ -23,6 +29,15 @@ class PagePreparer {
 
   // Leptonica's skew finder on a binarised copy; 0 when it finds no confident angle.
   static int measureSkew(const Pix* page);
+
+  // A bilevel copy (black = 1) by Otsu's threshold over large tiles, which copes
+  // with pale or dark scans better than a fixed level; null when out of memory.
+  static PixPtr binarise(const Pix* page);
+
+ private:
+  Status applySettings(PreparedPage& prepared) const;
+
+  RecognitionSettings settings_;
 };
 
 }  // namespace zidir

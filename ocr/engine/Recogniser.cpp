@@ -77,13 +77,28 @@ void Recogniser::limitToCallingThread() {
 }
 
 Status Recogniser::loadLanguages(const std::vector<std::string>& codes) {
-  if (api_ && codes == languages_) {
+  RecogniserConfig config;
+  config.languages = codes;
+  return configure(config);
+}
+
+Status Recogniser::configure(const RecogniserConfig& config) {
+  if (api_ && config == config_) {
     return Status::ok();
   }
+  const std::vector<std::string>& codes = config.languages;
   api_ = std::make_unique<tesseract::TessBaseAPI>();
-  languages_.clear();
   const std::string joined = joinLanguageCodes(codes);
-  const int initResult = api_->Init(nullptr, joined.c_str(), tesseract::OEM_DEFAULT);
+  // The word lists are read only when the recogniser is made, so switching them
+  // needs a new one; the frequent-word and main lists are the dictionary.
+  std::vector<std::string> names;
+  std::vector<std::string> values;
+  if (!config.useDictionary) {
+    names = {"load_system_dawg", "load_freq_dawg"};
+    values = {"0", "0"};
+  }
+  const int initResult = api_->Init(nullptr, joined.c_str(), tesseract::OEM_DEFAULT, nullptr, 0,
+                                    &names, &values, false);
   std::vector<std::string> loaded;
   if (initResult == 0) {
     api_->GetLoadedLanguagesAsVector(&loaded);
@@ -100,7 +115,8 @@ Status Recogniser::loadLanguages(const std::vector<std::string>& codes) {
                          "The language data of " + missing + " is missing or cannot be read.");
   }
   api_->SetPageSegMode(tesseract::PSM_AUTO);
-  languages_ = codes;
+  api_->SetVariable("tessedit_do_invert", config.detectInversion ? "1" : "0");
+  config_ = config;
   return Status::ok();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PageResult.h"
+#include "RecognitionSettings.h"
 #include "Status.h"
 
 struct Pix;
@@ -27,7 +28,12 @@ class Recogniser {
   // Loads the language data ("deu", "eng") unless these are already loaded.
   // ZIDIR_ERR_LANGUAGE_DATA names every language whose data could not be loaded.
   Status loadLanguages(const std::vector<std::string>& codes);
-  const std::vector<std::string>& languages() const { return languages_; }
+  const std::vector<std::string>& languages() const { return config_.languages; }
+
+  // Loads the languages with the dictionaries and inversion check of config,
+  // unless exactly that is loaded already: loading takes far longer than a page.
+  Status configure(const RecogniserConfig& config);
+  const RecogniserConfig& config() const { return config_; }
 
   // Recognises a prepared page (1, 8 or 32 bits per pixel), reading it only. The
   // monitor reports progress and can cancel; a cancelled run answers
@@ -44,7 +50,7 @@ class Recogniser {
 
  private:
   std::unique_ptr<tesseract::TessBaseAPI> api_;
-  std::vector<std::string> languages_;
+  RecogniserConfig config_;
 };
 
 }  // namespace zidir

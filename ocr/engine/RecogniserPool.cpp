@@ -3,8 +3,14 @@
 namespace zidir {
 
 std::unique_ptr<Recogniser> RecogniserPool::acquire(const std::vector<std::string>& codes) {
+  RecogniserConfig config;
+  config.languages = codes;
+  return acquire(config);
+}
+
+std::unique_ptr<Recogniser> RecogniserPool::acquire(const RecogniserConfig& config) {
   for (auto it = idle_.begin(); it != idle_.end(); ++it) {
-    if ((*it)->languages() == codes) {
+    if ((*it)->config() == config) {
       auto recogniser = std::move(*it);
       idle_.erase(it);
       return recogniser;

@@ -3,11 +3,21 @@
 #include <algorithm>
 #include <new>
 
+#include "PageFinisher.h"
+
 namespace zidir {
 
 RecognitionJob::RecognitionJob(std::unique_ptr<Recogniser> recogniser, const Pix* page,
                                std::vector<std::string> languages)
-    : recogniser_(std::move(recogniser)), page_(page), languages_(std::move(languages)) {
+    : recogniser_(std::move(recogniser)), page_(page) {
+  settings_.recogniser.languages = std::move(languages);
+  monitor_.cancel = &RecognitionJob::onMonitor;
+  monitor_.cancel_this = this;
+}
+
+RecognitionJob::RecognitionJob(std::unique_ptr<Recogniser> recogniser, const Pix* page,
+                               const RecognitionSettings& settings)
+    : recogniser_(std::move(recogniser)), page_(page), settings_(settings) {
   monitor_.cancel = &RecognitionJob::onMonitor;
   monitor_.cancel_this = this;
 }
@@ -48,13 +58,13 @@ void RecognitionJob::run() {
     if (cancelRequested_.load(std::memory_order_relaxed)) {
       status = Status::error(ZIDIR_ERR_JOB_STOPPED);
     } else {
-      status = recogniser_->loadLanguages(languages_);
+      status = recogniser_->configure(settings_.recogniser);
     }
     if (status.isOk() && cancelRequested_.load(std::memory_order_relaxed)) {
       status = Status::error(ZIDIR_ERR_JOB_STOPPED);  // spare the layout analysis
     }
     if (status.isOk()) {
-      status = recogniser_->recognise(page_, &monitor_, result_);
+      status = PageFinisher(settings_).recognise(*recogniser_, page_, &monitor_, result_);
     }
   } catch (const std::bad_alloc&) {
     status = Status::error(ZIDIR_ERR_OUT_OF_MEMORY);

@@ -15,6 +15,7 @@
 
 #include "PageResult.h"
 #include "PixPtr.h"
+#include "RecognitionSettings.h"
 #include "Recogniser.h"
 #include "Status.h"
 
@@ -24,6 +25,9 @@ class RecognitionJob {
  public:
   RecognitionJob(std::unique_ptr<Recogniser> recogniser, const Pix* page,
                  std::vector<std::string> languages);
+  // With the recogniser configuration and post-processing steps of settings.
+  RecognitionJob(std::unique_ptr<Recogniser> recogniser, const Pix* page,
+                 const RecognitionSettings& settings);
   // Stops a running job and waits for its thread.
   ~RecognitionJob();
   RecognitionJob(const RecognitionJob&) = delete;
@@ -52,7 +56,7 @@ class RecognitionJob {
 
   std::unique_ptr<Recogniser> recogniser_;
   const Pix* page_;
-  std::vector<std::string> languages_;
+  RecognitionSettings settings_;
   tesseract::ETEXT_DESC monitor_;  // touched only by the job's thread
   std::atomic<bool> cancelRequested_{false};
   std::atomic<bool> finished_{false};

@@ -1,10 +1,10 @@
 // zidir-ocr: recognises an image file with the engine library and prints its text
 // as UTF-8, pages separated by a form feed.
 //
-//   zidir-ocr [-l English,German] [-p all|N] IMAGE
+//   zidir-ocr [-l English,German] [-p all|N] [-o Path=Value ...] IMAGE
 //
 // Languages are the engine's English names; -p picks one 1-based page (default:
-// all pages). Runs each page as the wizard does: prepare, start, poll.
+// all pages); each -o sets one engine option ("-o ImgAlizer/AutoScale=1"). Runs each page as the wizard does: prepare, start, poll.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -83,17 +83,20 @@ int main(int argc, char** argv) {
   std::string languages;
   std::string pageArg = "all";
   std::string file;
+  std::vector<std::string> options;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-l") == 0 && i + 1 < argc) {
       languages = argv[++i];
     } else if (std::strcmp(argv[i], "-p") == 0 && i + 1 < argc) {
       pageArg = argv[++i];
+    } else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
+      options.emplace_back(argv[++i]);
     } else {
       file = argv[i];
     }
   }
   if (file.empty()) {
-    std::fprintf(stderr, "usage: zidir-ocr [-l English,German] [-p all|N] IMAGE\n");
+    std::fprintf(stderr, "usage: zidir-ocr [-l English,German] [-p all|N] [-o Path=Value ...] IMAGE\n");
     return 2;
   }
   int cfg = 0;
@@ -113,6 +116,15 @@ int main(int argc, char** argv) {
       return fail("Cfg_SetOption", rc);
     }
     start = end + 1;
+  }
+  for (const auto& option : options) {
+    const size_t equals = option.find('=');
+    const std::u16string path = toUtf16(option.substr(0, equals));
+    const std::u16string value =
+        toUtf16(equals == std::string::npos ? std::string() : option.substr(equals + 1));
+    if ((rc = Cfg_SetOption(cfg, 0, path.c_str(), value.c_str())) > ZIDIR_ERROR_BASE) {
+      return fail("Cfg_SetOption", rc);
+    }
   }
   rc = Img_LoadFile(img, toUtf16(file).c_str());
   if (rc > ZIDIR_ERROR_BASE) {

@@ -1,0 +1,72 @@
+#include "LineRemover.h"
+
+#include <algorithm>
+
+namespace zidir {
+
+PixPtr LineRemover::findLines(const Pix* binary, int textHeight, bool horizontal) {
+  Pix* bin = const_cast<Pix*>(binary);
+  const int height = textHeight > 0 ? textHeight : 20;
+  // Longer than any letter or short word stroke; a dash of a few letters is not a
+  // rule either.
+  const int length = std::max(30, 5 * height);
+  PixPtr lines(horizontal ? pixOpenBrick(nullptr, bin, length, 1)
+                          : pixOpenBrick(nullptr, bin, 1, length));
+  if (!lines) {
+    return {};
+  }
+  // Widen the mask by a pixel across the line, so anti-aliased or jagged edges go
+  // with it.
+  return PixPtr(horizontal ? pixDilateBrick(nullptr, lines.get(), 1, 3)
+                           : pixDilateBrick(nullptr, lines.get(), 3, 1));
+}
+
+PixPtr LineRemover::remove(const Pix* page, const Pix* binary, int textHeight, bool horizontal,
+                           bool vertical, long& found) {
+  found = 0;
+  Pix* bin = const_cast<Pix*>(binary);
+  PixPtr mask(pixCreateTemplate(bin));
+  if (!mask) {
+    return {};
+  }
+  for (const bool direction : {true, false}) {
+    if (direction ? !horizontal : !vertical) {
+      continue;
+    }
+    PixPtr lines = findLines(bin, textHeight, direction);
+    if (!lines) {
+      return {};
+    }
+    pixOr(mask.get(), mask.get(), lines.get());
+  }
+  // What remains without the lines; closing it across the line direction joins the
+  // parts of each stroke that a line cut, and those joins are given back.
+  PixPtr rest(pixSubtract(nullptr, bin, mask.get()));
+  if (!rest) {
+    return {};
+  }
+  const int bridge = std::max(5, (textHeight > 0 ? textHeight : 20) / 3);
+  PixPtr joined(pixCloseSafeBrick(nullptr, rest.get(), vertical ? bridge : 1,
+                                  horizontal ? bridge : 1));
+  if (!joined) {
+    return {};
+  }
+  pixAnd(joined.get(), joined.get(), mask.get());
+  pixSubtract(mask.get(), mask.get(), joined.get());
+  l_int32 count = 0;
+  pixCountPixels(mask.get(), &count, nullptr);
+  found = count;
+  PixPtr result(pixCopy(nullptr, const_cast<Pix*>(page)));
+  if (!result || count == 0) {
+    return result;
+  }
+  const int depth = pixGetDepth(result.get());
+  if (depth == 1) {
+    pixSubtract(result.get(), result.get(), mask.get());
+  } else {
+    pixPaintThroughMask(result.get(), mask.get(), 0, 0, depth == 8 ? 255 : 0xffffff00);
+  }
+  return result;
+}
+
+}  // namespace zidir

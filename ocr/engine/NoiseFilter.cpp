@@ -1,0 +1,56 @@
+#include "NoiseFilter.h"
+
+#include <algorithm>
+
+namespace zidir {
+namespace {
+
+// The components of binary no larger than size in both directions.
+PixPtr specks(Pix* binary, int size) {
+  l_int32 changed = 0;
+  PixPtr kept(pixSelectBySize(binary, size, size, 8, L_SELECT_IF_EITHER, L_SELECT_IF_GT, &changed));
+  if (!kept) {
+    return {};
+  }
+  return PixPtr(pixXor(nullptr, binary, kept.get()));
+}
+
+}  // namespace
+
+PixPtr NoiseFilter::clean(const Pix* page, const Pix* binary, int textHeight) {
+  Pix* source = const_cast<Pix*>(page);
+  Pix* bin = const_cast<Pix*>(binary);
+  const int size = std::max(2, textHeight > 0 ? textHeight / 5 : 3);
+  PixPtr black = specks(bin, size);
+  PixPtr inverted(pixInvert(nullptr, bin));
+  if (!black || !inverted) {
+    return {};
+  }
+  // White specks: small white components, found as black ones of the inverted
+  // page. They are kept much smaller than black specks, because the counters of
+  // e, a and o are white components of nearly that size.
+  const int whiteSize = textHeight >= 20 ? std::max(1, textHeight / 12) : 1;
+  l_int32 changed = 0;
+  PixPtr keptWhite(pixSelectBySize(inverted.get(), whiteSize, whiteSize, 4, L_SELECT_IF_EITHER,
+                                   L_SELECT_IF_GT, &changed));
+  if (!keptWhite) {
+    return {};
+  }
+  PixPtr white(pixXor(nullptr, inverted.get(), keptWhite.get()));
+  PixPtr result(pixCopy(nullptr, source));
+  if (!white || !result) {
+    return {};
+  }
+  const int depth = pixGetDepth(source);
+  if (depth == 1) {
+    pixSubtract(result.get(), result.get(), black.get());
+    pixOr(result.get(), result.get(), white.get());
+    return result;
+  }
+  const l_uint32 whiteValue = depth == 8 ? 255 : 0xffffff00;
+  pixPaintThroughMask(result.get(), black.get(), 0, 0, whiteValue);
+  pixPaintThroughMask(result.get(), white.get(), 0, 0, 0);
+  return result;
+}
+
+}  // namespace zidir

@@ -1,0 +1,71 @@
+#include "PageFinisher.h"
+
+#include <algorithm>
+
+#include "BarcodeReader.h"
+#include "MixedCaseCorrector.h"
+#include "PixPtr.h"
+#include "Recogniser.h"
+
+namespace zidir {
+
+template <typename Items, typename Empty>
+static void eraseIf(Items& items, Empty empty) {
+  items.erase(std::remove_if(items.begin(), items.end(), empty), items.end());
+}
+
+void PageFinisher::dropWeakWords(PageResult& page, int minimum) {
+  for (auto& block : page.blocks) {
+    for (auto& paragraph : block.paragraphs) {
+      for (auto& line : paragraph.lines) {
+        eraseIf(line.words, [&](const RecognisedWord& w) { return w.confidence < minimum; });
+      }
+      eraseIf(paragraph.lines, [](const RecognisedLine& l) { return l.words.empty(); });
+    }
+    eraseIf(block.paragraphs, [](const RecognisedParagraph& p) { return p.lines.empty(); });
+  }
+  eraseIf(page.blocks, [](const RecognisedBlock& b) { return b.paragraphs.empty(); });
+}
+
+Status PageFinisher::recognise(Recogniser& recogniser, const Pix* page,
+                               tesseract::ETEXT_DESC* monitor, PageResult& result) const {
+  std::vector<FoundBarcode> codes;
+  PixPtr blanked;
+  if (settings_.findBarcodes) {
+    codes = BarcodeReader::read(page);
+    if (!codes.empty()) {
+      // A private copy: the page is borrowed and shared with the drawing code.
+      blanked.reset(pixCopy(nullptr, const_cast<Pix*>(page)));
+      if (!blanked) {
+        return Status::error(ZIDIR_ERR_OUT_OF_MEMORY);
+      }
+      const int depth = pixGetDepth(blanked.get());
+      for (const auto& code : codes) {
+        // A margin of a few pixels takes the quiet zone's stray marks along.
+        BOX* box = boxCreate(code.box.left - 4, code.box.top - 4,
+                             code.box.right - code.box.left + 8,
+                             code.box.bottom - code.box.top + 8);
+        if (depth == 1) {
+          pixClearInRect(blanked.get(), box);
+        } else {
+          pixSetInRect(blanked.get(), box);
+        }
+        boxDestroy(&box);
+      }
+    }
+  }
+  Status status = recogniser.recognise(blanked ? blanked.get() : page, monitor, result);
+  if (!status.isOk()) {
+    return status;
+  }
+  if (settings_.textQuality >= 0) {
+    dropWeakWords(result, settings_.textQuality);
+  }
+  if (settings_.correctMixed) {
+    MixedCaseCorrector::correctPage(result);
+  }
+  BarcodeReader::addToPage(codes, result);
+  return Status::ok();
+}
+
+}  // namespace zidir

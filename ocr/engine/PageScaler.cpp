@@ -1,0 +1,58 @@
+#include "PageScaler.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace zidir {
+
+int PageScaler::medianTextHeight(const Pix* binary) {
+  Pix* pix = const_cast<Pix*>(binary);
+  BOXA* boxes = pixConnCompBB(pix, 8);
+  if (boxes == nullptr) {
+    return 0;
+  }
+  std::vector<int> heights;
+  const int count = boxaGetCount(boxes);
+  heights.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    l_int32 x = 0;
+    l_int32 y = 0;
+    l_int32 w = 0;
+    l_int32 h = 0;
+    boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+    // Character-like: not a speck, not a rule, not a picture.
+    if (h >= 4 && h <= 300 && w >= 2 && w <= 3 * h) {
+      heights.push_back(h);
+    }
+  }
+  boxaDestroy(&boxes);
+  if (heights.size() < 20) {
+    return 0;
+  }
+  auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
+  std::nth_element(heights.begin(), middle, heights.end());
+  return *middle;
+}
+
+double PageScaler::autoFactor(int medianHeight, int targetHeight) {
+  if (medianHeight <= 0 || medianHeight * 13 >= targetHeight * 10) {
+    return 1.0;  // unknown, or already within 30 % of the target
+  }
+  return std::min(4.0, static_cast<double>(targetHeight) / medianHeight);
+}
+
+PixPtr PageScaler::scale(const Pix* page, double factor) {
+  Pix* source = const_cast<Pix*>(page);
+  PixPtr grey;
+  if (pixGetDepth(source) == 1) {
+    grey.reset(pixConvert1To8(nullptr, source, 255, 0));
+    if (!grey) {
+      return {};
+    }
+    source = grey.get();
+  }
+  const auto f = static_cast<l_float32>(factor);
+  return PixPtr(pixScale(source, f, f));
+}
+
+}  // namespace zidir
