@@ -131,25 +131,76 @@ typedef struct ZidirPixelBuffer {
  * it takes effect from the next recognition run (a running job keeps the options
  * it started with). BlockType must be 0. Paths are case-sensitive.
  *
- * In effect:
+ * Every option below is in effect. "Default" is the value of an option that was
+ * never set; the steps run in the order listed within each group.
+ *
+ * Recogniser (a recogniser is loaded once per combination of languages,
+ * dictionary and inversion check and reused for every page and run after that;
+ * changing one of them loads another on the next run):
  *   "Languages/<name>" = "1" | "0": check or uncheck a text language. <name> is one
  *     of Bulgarian, Danish, German, English, Estonian, Finnish, French, Indonesian,
  *     Italian, Catalan, Croatian, Latvian, Lithuanian, Dutch, Norwegian, Polish,
  *     Portuguese, Romanian, Russian, Swedish, Slovak, Slovenian, Spanish, Czech,
- *     Turkish, Hungarian. Checked languages are recognised together, in this
- *     order; with none checked the engine recognises English.
+ *     Turkish, Hungarian (Tesseract data bul, dan, deu, eng, est, fin, fra, ind,
+ *     ita, cat, hrv, lav, lit, nld, nor, pol, por, ron, rus, swe, slk, slv, spa,
+ *     ces, tur, hun). Checked languages are recognised together, in this order;
+ *     with none checked the engine recognises English.
+ *   "Dictionaries/UseDictionary" = "1" | "0" (default 1): the languages' word
+ *     lists guide recognition, or not (words are then read letter by letter).
+ *   "Zoning/DetectInversion" = "1" | "0" (default 1): text lines printed light on
+ *     dark within a page are found and read, or the check is skipped.
  *
- * Accepted and stored, without effect yet (the value is still checked):
- *   "Zoning/FindBarcodes", "Zoning/DetectInversion", "ImgAlizer/AutoRotate",
- *   "ImgAlizer/NoiseFilter", "ImgAlizer/AutoScale", "PixLines/RemoveLines",
- *   "PixLines/FindHorLines", "PixLines/FindVerLines", "WordAlizer/CorrectMixed",
- *   "Dictionaries/UseDictionary", "Main/GrayMode", "Main/FastMode": "0" or "1";
- *   "ImgAlizer/SkewAngle": an integer 0 .. 360 (degrees of skew to correct);
- *   "ImgAlizer/Inversion": an integer 0 .. 2;
- *   "Binarizer/SimpleThr": an integer 0 .. 255;
- *   "WordAlizer/TextQual": an integer -1 .. 100;
- *   "ImgAlizer/ScaleFactor": a decimal number above 0 and at most 10 ("1.0");
+ * Page preparation (Img_OCR steps 0 .. 111):
+ *   "ImgAlizer/Inversion" = "0" | "1" | "2" (default 0): the whole page is never
+ *     inverted, always inverted, or inverted when most of it is dark.
+ *   "ImgAlizer/NoiseFilter" = "1" | "0" (default 0): removes speckle, black specks
+ *     smaller than a fifth of the text height and tiny white holes in strokes.
+ *   "ImgAlizer/AutoScale" = "1" | "0" (default 0): measures the median height of
+ *     the page's letters and enlarges pages whose text is small (as on pages
+ *     rendered at 100 dpi) until it is about that of a 300 dpi scan, at most 4
+ *     times. Text of normal size is left alone.
+ *   "ImgAlizer/ScaleFactor": a decimal number above 0 and at most 10 (default
+ *     "1.0"): a further factor applied to every page, after AutoScale's own; the
+ *     result is bounded by ZIDIR_MAX_SIDE and ZIDIR_MAX_PIXELS.
+ *   "ImgAlizer/AutoRotate" = "1" | "0" (default 0): detects pages lying on their
+ *     side or upside down (90, 180, 270 degrees) and turns them upright.
+ *   "ImgAlizer/SkewAngle": an integer 0 .. 360 (default 0): the largest skew in
+ *     degrees that is corrected; a page whose measured skew (Img_GetSkewAngle) is
+ *     at least 0.1 and at most this many degrees is turned straight. 0 corrects
+ *     nothing; the finder looks up to about 7 degrees either way.
+ *   "PixLines/RemoveLines" = "1" | "0" (default 0), with "PixLines/FindHorLines"
+ *     and "PixLines/FindVerLines" = "1" | "0" (default 1 each): finds horizontal
+ *     and/or vertical ruling lines (table borders, form fields, underlines) and
+ *     removes them, keeping the strokes of letters that cross or touch them.
+ *   "Main/GrayMode" = "1" | "0" (default 0): colour pages are turned grey.
+ *   "Binarizer/SimpleThr": an integer 0 .. 255 (default 255): below 255 the page
+ *     is made bilevel with this fixed grey level (darker pixels become text);
+ *     255 leaves binarisation to the recogniser's adaptive threshold.
+ *   "Main/FastMode" = "1" | "0" (default 0): AutoScale enlarges to a smaller text
+ *     height, which costs less recognition time at some loss of accuracy.
+ *
+ * After recognition:
+ *   "Zoning/FindBarcodes" = "1" | "0" (default 0): decodes linear (EAN-13/8, UPC,
+ *     Code 128/39/93, Codabar, ITF) and matrix (QR, Data Matrix, Aztec, PDF417)
+ *     barcodes; their areas are blanked before text recognition, and each code's
+ *     content is added to the page's text as a paragraph of its own after the
+ *     recognised text, up to 16 codes per page.
+ *   "WordAlizer/TextQual": an integer -1 .. 100 (default -1): words recognised
+ *     with a confidence below this value are dropped; -1 keeps every word.
+ *   "WordAlizer/CorrectMixed" = "1" | "0" (default 0): repairs letter/digit
+ *     confusions (O/0, l/I/1, S/5, B/8) inside words from the word's context:
+ *     "he11o" becomes "hello", "0rder" "Order", "2O23" "2023"; numbers with
+ *     units or ordinals ("5km", "12th"), short codes ("A1", "x86") and words with
+ *     a digit or letter that has no look-alike ("MP3", "B2B") stay as read.
+ *
+ * Multi-page runs:
+ *   "Main/NumKernels": an integer 0 .. 256 (default 0): the number of worker
+ *     threads that recognise pages in parallel (Ocr_ProcessPages); 0 uses every
+ *     core.
+ *
+ * Savers:
  *   "Saver/<name>": any text (saver settings).
+ *
  * Any other path answers ZIDIR_ERR_UNKNOWN_OPTION; a malformed value answers
  * ZIDIR_ERR_BAD_OPTION_VALUE and leaves the stored value unchanged. */
 
