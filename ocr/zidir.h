@@ -153,8 +153,6 @@ typedef struct ZidirPixelBuffer {
  * Page preparation (Img_OCR steps 0 .. 111):
  *   "ImgAlizer/Inversion" = "0" | "1" | "2" (default 0): the whole page is never
  *     inverted, always inverted, or inverted when most of it is dark.
- *   "ImgAlizer/NoiseFilter" = "1" | "0" (default 0): removes speckle, black specks
- *     smaller than a fifth of the text height and tiny white holes in strokes.
  *   "ImgAlizer/AutoScale" = "1" | "0" (default 0): measures the median height of
  *     the page's letters and enlarges pages whose text is small (as on pages
  *     rendered at 100 dpi) until it is about that of a 300 dpi scan, at most 4
@@ -162,8 +160,11 @@ typedef struct ZidirPixelBuffer {
  *   "ImgAlizer/ScaleFactor": a decimal number above 0 and at most 10 (default
  *     "1.0"): a further factor applied to every page, after AutoScale's own; the
  *     result is bounded by ZIDIR_MAX_SIDE and ZIDIR_MAX_PIXELS.
+ *   "ImgAlizer/NoiseFilter" = "1" | "0" (default 0): removes speckle, black specks
+ *     smaller than a fifth of the text height and tiny white holes in strokes.
  *   "ImgAlizer/AutoRotate" = "1" | "0" (default 0): detects pages lying on their
- *     side or upside down (90, 180, 270 degrees) and turns them upright.
+ *     side or upside down (90, 180, 270 degrees) with Tesseract's orientation
+ *     data (osd) and turns them upright; pages without a confident answer stay.
  *   "ImgAlizer/SkewAngle": an integer 0 .. 360 (default 0): the largest skew in
  *     degrees that is corrected; a page whose measured skew (Img_GetSkewAngle) is
  *     at least 0.1 and at most this many degrees is turned straight. 0 corrects
@@ -172,6 +173,9 @@ typedef struct ZidirPixelBuffer {
  *     and "PixLines/FindVerLines" = "1" | "0" (default 1 each): finds horizontal
  *     and/or vertical ruling lines (table borders, form fields, underlines) and
  *     removes them, keeping the strokes of letters that cross or touch them.
+ *     Vertical lines are all removed; horizontal ones where they touch text,
+ *     while free-standing rules stay as the row separators that keep a table's
+ *     rows in reading order.
  *   "Main/GrayMode" = "1" | "0" (default 0): colour pages are turned grey.
  *   "Binarizer/SimpleThr": an integer 0 .. 255 (default 255): below 255 the page
  *     is made bilevel with this fixed grey level (darker pixels become text);

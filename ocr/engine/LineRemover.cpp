@@ -25,20 +25,30 @@ PixPtr LineRemover::remove(const Pix* page, const Pix* binary, int textHeight, b
                            bool vertical, long& found) {
   found = 0;
   Pix* bin = const_cast<Pix*>(binary);
-  PixPtr mask(pixCreateTemplate(bin));
+  PixPtr none(pixCreateTemplate(bin));
+  PixPtr rows = horizontal ? findLines(bin, textHeight, true) : PixPtr(pixCopy(nullptr, none.get()));
+  PixPtr columns =
+      vertical ? findLines(bin, textHeight, false) : PixPtr(pixCopy(nullptr, none.get()));
+  if (!rows || !columns) {
+    return {};
+  }
+  // Free-standing horizontal rules stay: the recogniser's layout analysis takes
+  // them as separators, which keeps the rows of a table in order, and does not
+  // read them as characters. Horizontal lines that touch text (underlines, form
+  // fields written on) go, and so do all vertical lines, which are read as bars.
+  PixPtr text(pixSubtract(nullptr, bin, rows.get()));
+  if (!text) {
+    return {};
+  }
+  pixSubtract(text.get(), text.get(), columns.get());
+  PixPtr near(pixDilateBrick(nullptr, text.get(), 3, 3));
+  PixPtr seed(near ? pixAnd(nullptr, near.get(), rows.get()) : nullptr);
+  // Every horizontal line connected to a place where it touches text.
+  PixPtr mask(seed ? pixSeedfillBinary(nullptr, seed.get(), rows.get(), 8) : nullptr);
   if (!mask) {
     return {};
   }
-  for (const bool direction : {true, false}) {
-    if (direction ? !horizontal : !vertical) {
-      continue;
-    }
-    PixPtr lines = findLines(bin, textHeight, direction);
-    if (!lines) {
-      return {};
-    }
-    pixOr(mask.get(), mask.get(), lines.get());
-  }
+  pixOr(mask.get(), mask.get(), columns.get());
   // What remains without the lines; closing it across the line direction joins the
   // parts of each stroke that a line cut, and those joins are given back.
   PixPtr rest(pixSubtract(nullptr, bin, mask.get()));

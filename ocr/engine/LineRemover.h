@@ -2,8 +2,11 @@
 // where the recogniser would read them as strings of dashes or bars or lose the
 // letters that touch them. Lines are found by morphological opening of the
 // binarised page with a long horizontal or vertical structuring element, several
-// letters long. Where a letter's stroke crosses or touches a line, the line pixels
-// that bridge the stroke's parts on both sides are kept, so the letter stays whole.
+// letters long. Vertical lines are removed, horizontal ones where they touch text;
+// free-standing horizontal rules are kept as the row separators the recogniser's
+// layout analysis uses. Where a letter's stroke crosses or touches a line, the
+// line pixels that bridge the stroke's parts on both sides are kept, so the
+// letter stays whole.
 #pragma once
 
 #include "PixPtr.h"

@@ -1,30 +1,58 @@
 #include "OrientationDetector.h"
 
-namespace zidir {
+#include <tesseract/baseapi.h>
 
-int OrientationDetector::quarterTurns(const Pix* binary) {
-  Pix* pix = const_cast<Pix*>(binary);
-  l_float32 upConfidence = 0.0f;
-  l_float32 leftConfidence = 0.0f;
-  if (pixOrientDetect(pix, &upConfidence, &leftConfidence, 0, 0) != 0) {
+#include <memory>
+#include <mutex>
+
+namespace zidir {
+namespace {
+
+// Below this the detector's answer is often wrong on pages of few lines.
+constexpr float kMinConfidence = 2.0f;
+
+struct SharedDetector {
+  std::mutex lock;
+  std::unique_ptr<tesseract::TessBaseAPI> api;
+  bool tried = false;
+};
+
+SharedDetector& detector() {
+  static SharedDetector shared;
+  return shared;
+}
+
+}  // namespace
+
+int OrientationDetector::quarterTurns(const Pix* page) {
+  SharedDetector& shared = detector();
+  std::lock_guard<std::mutex> guard(shared.lock);
+  if (!shared.tried) {
+    shared.tried = true;
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    if (api->Init(nullptr, "osd", tesseract::OEM_DEFAULT) == 0) {
+      api->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+      shared.api = std::move(api);
+    }
+  }
+  if (!shared.api) {
     return 0;
   }
-  l_int32 orientation = L_TEXT_ORIENT_UNKNOWN;
-  // Leptonica's own thresholds: a confidence of 5 and a ratio of 2.5 between the
-  // two axes.
-  if (makeOrientDecision(upConfidence, leftConfidence, 0.0f, 0.0f, &orientation, 0) != 0) {
+  // SetImage copies the pixels; the page is only read.
+  shared.api->SetImage(const_cast<Pix*>(page));
+  int degrees = 0;
+  float confidence = 0.0f;
+  const char* script = nullptr;
+  float scriptConfidence = 0.0f;
+  const bool found =
+      shared.api->DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
+  shared.api->Clear();
+  if (!found || confidence < kMinConfidence) {
     return 0;
   }
-  switch (orientation) {
-    case L_TEXT_ORIENT_LEFT:
-      return 1;  // text reads upwards: a quarter turn clockwise straightens it
-    case L_TEXT_ORIENT_DOWN:
-      return 2;
-    case L_TEXT_ORIENT_RIGHT:
-      return 3;
-    default:
-      return 0;
-  }
+  // The detector answers how far the page is turned clockwise; turning on by the
+  // rest of a full turn makes it upright.
+  return ((360 - degrees) % 360) / 90;
 }
 
 PixPtr OrientationDetector::turn(const Pix* page, int quarterTurns) {

@@ -146,12 +146,6 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
   if (needsMeasure && !(status = measure()).isOk()) {
     return status;
   }
-  if (s.noiseFilter) {
-    status = replace(page, NoiseFilter::clean(page.get(), binary.get(), textHeight), "cleaned");
-    if (!status.isOk() || !(status = measure()).isOk()) {
-      return status;
-    }
-  }
   double factor = s.autoScale ? PageScaler::autoFactor(textHeight, s.fastMode ? 20 : 30) : 1.0;
   factor *= s.scaleFactor;
   // Pages stay within the engine's size limits; a factor that changes the size by
@@ -163,6 +157,12 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
   if (std::abs(factor - 1.0) > 0.03) {
     status = replace(page, PageScaler::scale(page.get(), factor), "scaled");
     if (!status.isOk() || (needsMeasure && !(status = measure()).isOk())) {
+      return status;
+    }
+  }
+  if (s.noiseFilter) {
+    status = replace(page, NoiseFilter::clean(page.get(), binary.get(), textHeight), "cleaned");
+    if (!status.isOk() || !(status = measure()).isOk()) {
       return status;
     }
   }

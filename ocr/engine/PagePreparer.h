@@ -1,6 +1,6 @@
 // Image preparation (recognition steps before zoning): turns a decoded page into
 // the form the recogniser reads and measures its skew. The options of the run
-// choose further steps, applied in this order: inversion, noise filter, scaling,
+// choose further steps, applied in this order: inversion, scaling, noise filter,
 // orientation, deskewing, line removal, grey conversion and fixed threshold.
 #pragma once
 
