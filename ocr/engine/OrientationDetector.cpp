@@ -9,7 +9,7 @@ namespace zidir {
 namespace {
 
 // Below this the detector's answer is often wrong on pages of few lines.
-constexpr float kMinConfidence = 2.0f;
+constexpr float kMinConfidence = 8.0f;
 
 struct SharedDetector {
   std::mutex lock;
