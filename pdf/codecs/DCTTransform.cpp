@@ -1,0 +1,143 @@
+#include "DCTTransform.h"
+
+#include <algorithm>
+
+namespace vandrel::codecs {
+namespace {
+
+// Fixed-point factors of the Loeffler-Ligtenberg-Moschytz factorisation of the
+// 8-point inverse DCT, scaled by 2^13.
+constexpr int kConstBits = 13;
+constexpr int kPass1Bits = 2;
+constexpr int32_t kF0_298 = 2446;
+constexpr int32_t kF0_390 = 3196;
+constexpr int32_t kF0_541 = 4433;
+constexpr int32_t kF0_765 = 6270;
+constexpr int32_t kF0_899 = 7373;
+constexpr int32_t kF1_175 = 9633;
+constexpr int32_t kF1_501 = 12299;
+constexpr int32_t kF1_847 = 15137;
+constexpr int32_t kF1_961 = 16069;
+constexpr int32_t kF2_053 = 16819;
+constexpr int32_t kF2_562 = 20995;
+constexpr int32_t kF3_072 = 25172;
+
+// Clamp of a level-shifted sample, indexed by value + 384 for values -384 .. 639.
+struct ClampTable {
+  uint8_t v[1024];
+  constexpr ClampTable() : v() {
+    for (int i = 0; i < 1024; ++i) {
+      const int x = i - 384;
+      v[i] = static_cast<uint8_t>(x < 0 ? 0 : (x > 255 ? 255 : x));
+    }
+  }
+};
+constexpr ClampTable kClamp;
+
+inline uint8_t clampSample(int64_t x) {
+  return kClamp.v[std::clamp<int64_t>(x, -384, 639) + 384];
+}
+
+// One 8-point inverse transform. T is the integer type wide enough for the pass:
+// the first pass works on bounded coefficients in 32 bits, the second in 64 bits
+// because damaged data may drive the intermediate values arbitrarily far.
+template <typename T>
+inline void idct1d(T i0, T i1, T i2, T i3, T i4, T i5, T i6, T i7, T out[8]) {
+  // Even part.
+  const T z1 = (i2 + i6) * kF0_541;
+  const T t2 = z1 - i6 * kF1_847;
+  const T t3 = z1 + i2 * kF0_765;
+  const T t0 = (i0 + i4) * (T(1) << kConstBits);
+  const T t1 = (i0 - i4) * (T(1) << kConstBits);
+  const T e10 = t0 + t3;
+  const T e13 = t0 - t3;
+  const T e11 = t1 + t2;
+  const T e12 = t1 - t2;
+  // Odd part.
+  T o0 = i7;
+  T o1 = i5;
+  T o2 = i3;
+  T o3 = i1;
+  T a1 = o0 + o3;
+  T a2 = o1 + o2;
+  T a3 = o0 + o2;
+  T a4 = o1 + o3;
+  const T a5 = (a3 + a4) * kF1_175;
+  o0 *= kF0_298;
+  o1 *= kF2_053;
+  o2 *= kF3_072;
+  o3 *= kF1_501;
+  a1 *= -kF0_899;
+  a2 *= -kF2_562;
+  a3 = a3 * -kF1_961 + a5;
+  a4 = a4 * -kF0_390 + a5;
+  o0 += a1 + a3;
+  o1 += a2 + a4;
+  o2 += a2 + a3;
+  o3 += a1 + a4;
+  out[0] = e10 + o3;
+  out[7] = e10 - o3;
+  out[1] = e11 + o2;
+  out[6] = e11 - o2;
+  out[2] = e12 + o1;
+  out[5] = e12 - o1;
+  out[3] = e13 + o0;
+  out[4] = e13 - o0;
+}
+
+}  // namespace
+
+void InverseDCT8x8(const int32_t in[64], uint8_t* out, size_t stride) {
+  int32_t work[64];
+  // Columns first; the results keep kPass1Bits extra bits of precision.
+  for (int c = 0; c < 8; ++c) {
+    const int32_t* col = in + c;
+    if ((col[8] | col[16] | col[24] | col[32] | col[40] | col[48] | col[56]) == 0) {
+      const int32_t dc = col[0] * (1 << kPass1Bits);
+      for (int r = 0; r < 8; ++r) {
+        work[r * 8 + c] = dc;
+      }
+      continue;
+    }
+    int32_t t[8];
+    idct1d<int32_t>(col[0], col[8], col[16], col[24], col[32], col[40], col[48], col[56], t);
+    constexpr int shift = kConstBits - kPass1Bits;
+    for (int r = 0; r < 8; ++r) {
+      work[r * 8 + c] = (t[r] + (1 << (shift - 1))) >> shift;
+    }
+  }
+  // Rows; the 2-D result carries a factor of 8 besides the fixed-point scaling.
+  constexpr int shift = kConstBits + kPass1Bits + 3;
+  for (int r = 0; r < 8; ++r, out += stride) {
+    const int32_t* row = work + r * 8;
+    if ((row[1] | row[2] | row[3] | row[4] | row[5] | row[6] | row[7]) == 0) {
+      const uint8_t v = clampSample(((int64_t{row[0]} + (1 << (kPass1Bits + 2))) >> (kPass1Bits + 3)) + 128);
+      std::fill(out, out + 8, v);
+      continue;
+    }
+    int64_t t[8];
+    idct1d<int64_t>(row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], t);
+    for (int x = 0; x < 8; ++x) {
+      out[x] = clampSample(((t[x] + (int64_t{1} << (shift - 1))) >> shift) + 128);
+    }
+  }
+}
+
+void ConvertYCbCrRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k,
+                     bool invert, uint8_t* out, size_t count) {
+  const int flip = invert ? 255 : 0;
+  const size_t step = k != nullptr ? 4 : 3;
+  for (size_t i = 0; i < count; ++i, out += step) {
+    const int yy = y[i];
+    const int b = cb[i] - 128;
+    const int r = cr[i] - 128;
+    out[0] = static_cast<uint8_t>(flip ^ clampSample(yy + ((r * 91881 + 32768) >> 16)));
+    out[1] = static_cast<uint8_t>(flip ^ clampSample(yy - ((b * 22553 + r * 46802 + 32767) >> 16)));
+    out[2] = static_cast<uint8_t>(flip ^ clampSample(yy + ((b * 116130 + 32768) >> 16)));
+    if (k != nullptr) {
+      out[3] = k[i];
+    }
+  }
+}
+
+}  // namespace vandrel::codecs
