@@ -6,6 +6,8 @@
 
 #include "TvdASCII85Stream.h"
 #include "TvdASCIIHexStream.h"
+#include "TvdCCITTStream.h"
+#include "TvdDCTStream.h"
 #include "TvdFlateStream.h"
 #include "TvdLZWStream.h"
 #include "TvdPDArray.h"
@@ -58,10 +60,15 @@ std::unique_ptr<TvdStream> MakeRunLength(TvdFilterArgs& a) {
 // Columns (1728), Rows (0), EndOfBlock (true), BlackIs1 (false).
 // JBIG2Decode: globals from the JBIG2Globals stream of a.Parms; white is high.
 std::unique_ptr<TvdStream> MakeCCITTFax(TvdFilterArgs& a) {
-  return MakeEOF(a);
+  return std::make_unique<TvdCCITTStream>(
+      std::move(a.Source), M::ParmInt(a.Parms, "K", 0), M::ParmBool(a.Parms, "EndOfLine", false),
+      M::ParmBool(a.Parms, "EncodedByteAlign", false), M::ParmInt(a.Parms, "Columns", 1728),
+      M::ParmInt(a.Parms, "Rows", 0), M::ParmBool(a.Parms, "EndOfBlock", true),
+      M::ParmBool(a.Parms, "BlackIs1", false));
 }
 std::unique_ptr<TvdStream> MakeDCT(TvdFilterArgs& a) {
-  return MakeEOF(a);
+  return std::make_unique<TvdDCTStream>(std::move(a.Source),
+                                        M::ParmInt(a.Parms, "ColorTransform", -1));
 }
 std::unique_ptr<TvdStream> MakeJBIG2(TvdFilterArgs& a) {
   return MakeEOF(a);
