@@ -41,7 +41,7 @@ inline int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 }  // namespace
 
 DCTDecoder::DCTDecoder(ByteSource& source, DCTOptions options)
-    : FSource(source), FOptions(options), FReader(source), FColorXForm(options.ColorTransform) {}
+    : FOptions(options), FReader(source), FColorXForm(options.ColorTransform) {}
 
 DCTDecoder::~DCTDecoder() = default;
 

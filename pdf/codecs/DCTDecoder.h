@@ -110,7 +110,6 @@ class DCTDecoder {
 
   void EmitRow(uint8_t* row);
 
-  ByteSource& FSource;
   DCTOptions FOptions;
   DCTBitReader FReader;
 

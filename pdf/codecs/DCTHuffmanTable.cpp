@@ -18,6 +18,9 @@ bool DCTHuffmanTable::Build(const uint8_t counts[16], const uint8_t* symbols, in
     if (n == 0) {
       FMaxCode[len] = -1;
     } else {
+      if (code + n > (1 << len)) {
+        return false;  // more codes than this length can hold
+      }
       for (int i = 0; i < n; ++i, ++k, ++code) {
         if (len <= kLookaheadBits) {
           const int shift = kLookaheadBits - len;
@@ -26,9 +29,6 @@ bool DCTHuffmanTable::Build(const uint8_t counts[16], const uint8_t* symbols, in
         }
       }
       FMaxCode[len] = code - 1;
-      if (code > (1 << len)) {
-        return false;
-      }
     }
     code <<= 1;
   }
