@@ -473,6 +473,42 @@ void DCTDecoder::DecodeBlockSequential(Component& c, int16_t* blk) {
   }
 }
 
+int DCTDecoder::DecodeBlockDequantised(Component& c, const uint16_t* q, int32_t* blk) {
+  const int s = FdcHuffTables[c.DcTable].Decode(FReader);
+  if (s > 15) {
+    throw DCTDataError{};
+  }
+  if (s != 0) {
+    c.DcPred += extend(FReader.GetBits(s), s);
+  }
+  c.DcPred = static_cast<int16_t>(c.DcPred);
+  blk[0] = std::clamp(c.DcPred * static_cast<int32_t>(q[0]), -kMaxDequantised, kMaxDequantised);
+  const DCTHuffmanTable& ac = FacHuffTables[c.AcTable];
+  int last = 0;
+  for (int k = 1; k < 64;) {
+    const int rs = ac.Decode(FReader);
+    const int r = rs >> 4;
+    const int size = rs & 15;
+    if (size != 0) {
+      k += r;
+      if (k > 63) {
+        throw DCTDataError{};
+      }
+      const int z = kZigzag[k];
+      blk[z] = std::clamp(extend(FReader.GetBits(size), size) * static_cast<int32_t>(q[z]),
+                          -kMaxDequantised, kMaxDequantised);
+      last = k;
+      ++k;
+    } else {
+      if (r != 15) {
+        break;
+      }
+      k += 16;
+    }
+  }
+  return last;
+}
+
 void DCTDecoder::DecodeDCFirst(Component& c, int16_t* blk) {
   const int s = FdcHuffTables[c.DcTable].Decode(FReader);
   if (s > 15) {
@@ -627,28 +663,35 @@ void DCTDecoder::DecodeScanToStore() {
   }
 }
 
-void DCTDecoder::Dequantise(const int16_t* natural, const uint16_t* q, int32_t* out) const {
+bool DCTDecoder::Dequantise(const int16_t* natural, const uint16_t* q, int32_t* out) const {
+  int32_t ac = 0;
   for (int i = 0; i < 64; ++i) {
     out[i] = std::clamp(natural[i] * static_cast<int32_t>(q[i]), -kMaxDequantised,
                         kMaxDequantised);
+    ac |= i == 0 ? 0 : out[i];
   }
+  return ac != 0;
 }
 
 void DCTDecoder::DecodeMcuRowStreaming() {
   const Scan& s = FScanInfo;
-  int16_t blk[64];
-  int32_t deq[64];
+  int32_t blk[64];
   for (int mx = 0; mx < FMcusX; ++mx) {
     HandleRestart();
     for (int i = 0; i < s.NumComps; ++i) {
       Component& c = FCompInfo[s.Comp[i]];
       const size_t stride = static_cast<size_t>(c.BlocksPerLine) * 8;
+      const uint16_t* q = FQuantTables[c.Tq];
       for (int by = 0; by < c.V; ++by) {
         for (int bx = 0; bx < c.H; ++bx) {
           std::memset(blk, 0, sizeof blk);
-          DecodeBlockSequential(c, blk);
-          Dequantise(blk, FQuantTables[c.Tq], deq);
-          InverseDCT8x8(deq, c.Rows.data() + by * 8 * stride + (mx * c.H + bx) * 8, stride);
+          uint8_t* out = c.Rows.data() + by * 8 * stride + (mx * c.H + bx) * 8;
+          // Blocks of flat areas carry only their DC term: no transform needed.
+          if (DecodeBlockDequantised(c, q, blk) == 0) {
+            InverseDCTDCOnly(blk[0], out, stride);
+          } else {
+            InverseDCT8x8(blk, out, stride);
+          }
         }
       }
     }
@@ -664,8 +707,12 @@ void DCTDecoder::TransformMcuRowFromStore() {
       const int16_t* line =
           c.Coefs + static_cast<size_t>(FMcuRow * c.V + by) * c.BlocksPerLine * 64;
       for (int bx = 0; bx < c.BlocksPerLine; ++bx) {
-        Dequantise(line + static_cast<size_t>(bx) * 64, FQuantTables[c.Tq], deq);
-        InverseDCT8x8(deq, c.Rows.data() + by * 8 * stride + bx * 8, stride);
+        uint8_t* out = c.Rows.data() + by * 8 * stride + bx * 8;
+        if (Dequantise(line + static_cast<size_t>(bx) * 64, FQuantTables[c.Tq], deq)) {
+          InverseDCT8x8(deq, out, stride);
+        } else {
+          InverseDCTDCOnly(deq[0], out, stride);
+        }
       }
     }
   }

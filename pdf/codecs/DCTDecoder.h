@@ -98,6 +98,9 @@ class DCTDecoder {
   void StartScan();
   void HandleRestart();
   void DecodeBlockSequential(Component& c, int16_t* zz);
+  // Decodes a sequential block straight into dequantised coefficients (natural order,
+  // `blk` zeroed by the caller); returns the zig-zag index of the last non-zero one.
+  int DecodeBlockDequantised(Component& c, const uint16_t* q, int32_t* blk);
   void DecodeDCFirst(Component& c, int16_t* blk);
   void DecodeDCRefine(int16_t* blk);
   void DecodeACFirst(Component& c, int16_t* blk);
@@ -106,7 +109,8 @@ class DCTDecoder {
   void DecodeScanToStore();
   void DecodeMcuRowStreaming();
   void TransformMcuRowFromStore();
-  void Dequantise(const int16_t* natural, const uint16_t* q, int32_t* out) const;
+  // Returns whether any AC coefficient is non-zero.
+  bool Dequantise(const int16_t* natural, const uint16_t* q, int32_t* out) const;
 
   void EmitRow(uint8_t* row);
 

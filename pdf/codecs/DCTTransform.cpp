@@ -1,6 +1,7 @@
 #include "DCTTransform.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vandrel::codecs {
 namespace {
@@ -38,9 +39,28 @@ inline uint8_t clampSample(int64_t x) {
   return kClamp.v[std::clamp<int64_t>(x, -384, 639) + 384];
 }
 
-// One 8-point inverse transform. T is the integer type wide enough for the pass:
-// the first pass works on bounded coefficients in 32 bits, the second in 64 bits
-// because damaged data may drive the intermediate values arbitrarily far.
+// Colour conversion terms per chroma value (T.871 with 16-bit fixed point).
+struct ColourTables {
+  int32_t CrR[256];
+  int32_t CbB[256];
+  int32_t CbG[256];
+  int32_t CrG[256];
+  constexpr ColourTables() : CrR(), CbB(), CbG(), CrG() {
+    for (int i = 0; i < 256; ++i) {
+      const int c = i - 128;
+      CrR[i] = (c * 91881 + 32768) >> 16;
+      CbB[i] = (c * 116130 + 32768) >> 16;
+      CbG[i] = c * 22553;
+      CrG[i] = c * 46802 + 32767;
+    }
+  }
+};
+constexpr ColourTables kColour;
+
+// One 8-point inverse transform. The first pass works on bounded coefficients in int32.
+// The second pass runs in uint32_t: real images stay far inside 32 bits, and damaged
+// data, which may drive the intermediate values arbitrarily far, merely wraps around
+// (defined behaviour) instead of overflowing.
 template <typename T>
 inline void idct1d(T i0, T i1, T i2, T i3, T i4, T i5, T i6, T i7, T out[8]) {
   // Even part.
@@ -112,31 +132,48 @@ void InverseDCT8x8(const int32_t in[64], uint8_t* out, size_t stride) {
     const int32_t* row = work + r * 8;
     if ((row[1] | row[2] | row[3] | row[4] | row[5] | row[6] | row[7]) == 0) {
       const uint8_t v = clampSample(((int64_t{row[0]} + (1 << (kPass1Bits + 2))) >> (kPass1Bits + 3)) + 128);
-      std::fill(out, out + 8, v);
+      std::memset(out, v, 8);
       continue;
     }
-    int64_t t[8];
-    idct1d<int64_t>(row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7], t);
+    uint32_t t[8];
+    idct1d<uint32_t>(static_cast<uint32_t>(row[0]), static_cast<uint32_t>(row[1]),
+                     static_cast<uint32_t>(row[2]), static_cast<uint32_t>(row[3]),
+                     static_cast<uint32_t>(row[4]), static_cast<uint32_t>(row[5]),
+                     static_cast<uint32_t>(row[6]), static_cast<uint32_t>(row[7]), t);
     for (int x = 0; x < 8; ++x) {
-      out[x] = clampSample(((t[x] + (int64_t{1} << (shift - 1))) >> shift) + 128);
+      const auto v = static_cast<int32_t>(t[x] + (uint32_t{1} << (shift - 1)));
+      out[x] = clampSample((v >> shift) + 128);
     }
+  }
+}
+
+void InverseDCTDCOnly(int32_t dc, uint8_t* out, size_t stride) {
+  const uint8_t v = clampSample(((int64_t{dc} + 4) >> 3) + 128);
+  for (int r = 0; r < 8; ++r, out += stride) {
+    std::memset(out, v, 8);
   }
 }
 
 void ConvertYCbCrRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k,
                      bool invert, uint8_t* out, size_t count) {
-  const int flip = invert ? 255 : 0;
-  const size_t step = k != nullptr ? 4 : 3;
-  for (size_t i = 0; i < count; ++i, out += step) {
-    const int yy = y[i];
-    const int b = cb[i] - 128;
-    const int r = cr[i] - 128;
-    out[0] = static_cast<uint8_t>(flip ^ clampSample(yy + ((r * 91881 + 32768) >> 16)));
-    out[1] = static_cast<uint8_t>(flip ^ clampSample(yy - ((b * 22553 + r * 46802 + 32767) >> 16)));
-    out[2] = static_cast<uint8_t>(flip ^ clampSample(yy + ((b * 116130 + 32768) >> 16)));
-    if (k != nullptr) {
-      out[3] = k[i];
+  // Every sum below stays within -384 .. 639, the range of the clamp table.
+  const uint8_t* clamp = kClamp.v + 384;
+  if (k == nullptr) {
+    for (size_t i = 0; i < count; ++i, out += 3) {
+      const int yy = y[i];
+      out[0] = clamp[yy + kColour.CrR[cr[i]]];
+      out[1] = clamp[yy - ((kColour.CbG[cb[i]] + kColour.CrG[cr[i]]) >> 16)];
+      out[2] = clamp[yy + kColour.CbB[cb[i]]];
     }
+    return;
+  }
+  const uint8_t flip = invert ? 255 : 0;
+  for (size_t i = 0; i < count; ++i, out += 4) {
+    const int yy = y[i];
+    out[0] = static_cast<uint8_t>(flip ^ clamp[yy + kColour.CrR[cr[i]]]);
+    out[1] = static_cast<uint8_t>(flip ^ clamp[yy - ((kColour.CbG[cb[i]] + kColour.CrG[cr[i]]) >> 16)]);
+    out[2] = static_cast<uint8_t>(flip ^ clamp[yy + kColour.CbB[cb[i]]]);
+    out[3] = k[i];
   }
 }
 

@@ -16,6 +16,9 @@ inline constexpr int32_t kMaxDequantised = 8191;
 // written `stride` bytes apart.
 void InverseDCT8x8(const int32_t coefficients[64], uint8_t* out, size_t stride);
 
+// The same for a block whose only non-zero coefficient is the DC one.
+void InverseDCTDCOnly(int32_t dc, uint8_t* out, size_t stride);
+
 // Converts `count` pixels of full-resolution Y, Cb, Cr lines in place of R, G, B into
 // interleaved output; with `invert` (Adobe YCCK) each result is 255 - value and the
 // fourth line `k` (may be null otherwise) is passed through as the fourth component.
