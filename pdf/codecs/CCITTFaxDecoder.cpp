@@ -63,6 +63,9 @@ void CCITTFaxDecoder::Start() {
   }
   if (Peek(kEOLBits) == kEOL) {
     Skip(kEOLBits);
+    if (FByteAlign && FEncoding >= 0) {
+      AlignToByte();
+    }
   }
   if (FEncoding > 0 && !AtEnd()) {
     FNextLine2D = Peek(1) == 0;
@@ -205,8 +208,25 @@ void CCITTFaxDecoder::AfterRow(bool damaged) {
     return;
   }
   FBadCode = false;
+  // EncodedByteAlign: each row's codes begin on a byte boundary. Writers get there in
+  // two ways for rows with end-of-line codes: zero fill before the code so that it ends
+  // on the boundary (as in TIFF), or fill after it. So an end-of-line code that starts
+  // before the boundary, after zeros only, is taken as it is; otherwise the reader
+  // moves to the boundary; and after an end-of-line code it moves to the boundary again
+  // (a no-op for the first way). The tag bit of mixed coding comes after that.
   if (FByteAlign) {
-    AlignToByte();
+    const int toBoundary = FBits > 0 ? (FBits & 7) : 0;
+    int skip = toBoundary;
+    if (FEncoding >= 0) {
+      const uint32_t window = Peek(toBoundary + kEOLBits);
+      for (int at = 0; at <= toBoundary; ++at) {
+        if ((window >> (toBoundary - at)) == kEOL) {
+          skip = at;
+          break;
+        }
+      }
+    }
+    Skip(skip);
   }
   bool gotEOL = false;
   if (FEndOfBlock || FRow != FRows) {
@@ -216,6 +236,9 @@ void CCITTFaxDecoder::AfterRow(bool damaged) {
     if (Peek(kEOLBits) == kEOL) {
       Skip(kEOLBits);
       gotEOL = true;
+      if (FByteAlign && FEncoding >= 0) {
+        AlignToByte();
+      }
     }
     if (AtEnd()) {
       FEof = true;
@@ -227,9 +250,10 @@ void CCITTFaxDecoder::AfterRow(bool damaged) {
     FNextLine2D = Peek(1) == 0;
     Skip(1);
   }
-  if (FEndOfBlock && gotEOL && !FEof && Peek(kEOLBits) == kEOL) {
-    // Two end-of-line codes in a row: T.6's end of block, or the start of T.4's
-    // return to control (six of them). Nothing after it is image data.
+  if (FEndOfBlock && gotEOL && !FEof && (Peek(kEOLBits) >> 1) == 0) {
+    // Two end-of-line codes in a row (the second perhaps after zero fill; no row code
+    // starts with eleven zeros): T.6's end of block, or the start of T.4's return to
+    // control (six of them). Nothing after it is image data.
     FEof = true;
     return;
   }
@@ -243,6 +267,9 @@ void CCITTFaxDecoder::AfterRow(bool damaged) {
       Skip(1);
     }
     Skip(kEOLBits);
+    if (FByteAlign && FEncoding >= 0) {
+      AlignToByte();
+    }
     if (FEncoding > 0) {
       FNextLine2D = Peek(1) == 0;
       Skip(1);

@@ -36,7 +36,10 @@ struct StripCheck {
 
 // Decodes every fax-coded strip of every page of `path` with libtiff and with our
 // decoder (parameters taken from the TIFF tags) and counts the strips that differ.
-StripCheck compareWithLibtiff(const std::filesystem::path& path, bool endOfBlock) {
+// With `alignFilled`, strips whose end-of-line codes are byte-aligned are also read
+// with EncodedByteAlign.
+StripCheck compareWithLibtiff(const std::filesystem::path& path, bool endOfBlock,
+                              bool alignFilled = false) {
   StripCheck check;
   TIFFSetWarningHandler(nullptr);
   TIFFSetErrorHandler(nullptr);
@@ -72,6 +75,7 @@ StripCheck compareWithLibtiff(const std::filesystem::path& path, bool endOfBlock
     } else if (compression == COMPRESSION_CCITTFAX3) {
       options.K = (t4 & GROUP3OPT_2DENCODING) != 0 ? 1 : 0;
       options.EndOfLine = true;
+      options.EncodedByteAlign = alignFilled && (t4 & GROUP3OPT_FILLBITS) != 0;
     } else {
       options.K = 0;
       options.EncodedByteAlign = true;  // modified Huffman rows start on byte boundaries
@@ -163,7 +167,9 @@ TEST(CCITTFaxGenerated, TiffcpCodingsMatchLibtiff) {
       const auto out = dir / "fax.tif";
       ASSERT_TRUE(run("tiffcp -c " + coding + " " + quoted(path) + " " + quoted(out)));
       for (bool endOfBlock : {true, false}) {
-        strips += compareWithLibtiff(out, endOfBlock).Strips;
+        for (bool align : {false, true}) {
+          strips += compareWithLibtiff(out, endOfBlock, align).Strips;
+        }
       }
     }
   }
@@ -226,6 +232,8 @@ TEST(CCITTFaxEdges, ParameterCases) {
   mhAligned.EncodedByteAlign = true;
   mhAligned.EndOfBlock = false;
   mhAligned.Rows = 3;
+  CCITTOptions mhEolAligned = mhEol;
+  mhEolAligned.EncodedByteAlign = true;
   CCITTOptions mixed{.K = 4, .EndOfLine = true, .Columns = 8};
 
   const std::vector<Case> cases = {
@@ -247,6 +255,11 @@ TEST(CCITTFaxEdges, ParameterCases) {
        mhEol, rowsOf({{0xF0}, {0xC3}, {0xC7}})},
       {"byte-aligned one-dimensional rows", bits("1001 1000 1011 0110 0111 1010 0000"), mhAligned,
        rowsOf({{0xFF}, {0xF0}, {0xC7}})},
+      // Rows begin on byte boundaries, once by fill before the end-of-line code (which
+      // then ends on the boundary), once by fill after it.
+      {"byte-aligned rows with end-of-line codes",
+       bits("0000 " + kEOL + "10011 0000000 " + kEOL + "0111 10 1000 " + kEOL + "00 " + kEOL),
+       mhEolAligned, rowsOf({{0xFF}, {0xC7}})},
       // Mixed: tag 1 (one-dimensional) then tag 0 (two-dimensional: V0 repeats the row).
       {"K > 0 switches coding by the tag bit",
        bits(kEOL + "1 " + kMixed + kEOL + "0 " + "1 1 1 " + kEOL + "1 " + kWhite8 + kEOL + "1" + kEOL + "1"),
