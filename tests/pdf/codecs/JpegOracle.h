@@ -2,11 +2,15 @@
 // decoder's documented behaviour: accurate integer IDCT and replicating upsampling.
 #pragma once
 
+// jpeglib.h needs size_t and FILE declared before it.
+#include <cstddef>
+#include <cstdio>
+// clang-format off
 #include <jpeglib.h>
+// clang-format on
 
 #include <csetjmp>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace vandrel::codecs::testing {
