@@ -486,6 +486,22 @@ int DCTDecoder::DecodeBlockDequantised(Component& c, const uint16_t* q, int32_t*
   const DCTHuffmanTable& ac = FacHuffTables[c.AcTable];
   int last = 0;
   for (int k = 1; k < 64;) {
+    // Short code and magnitude in one lookup; the general path below otherwise.
+    FReader.Ensure(16);
+    const int32_t fast = ac.FastAC(FReader.Peek(DCTHuffmanTable::kLookaheadBits));
+    if (fast != 0) {
+      FReader.Skip(fast & 0xFF);
+      k += (fast >> 8) & 0xFF;
+      if (k > 63) {
+        throw DCTDataError{};
+      }
+      const int z = kZigzag[k];
+      blk[z] = std::clamp((fast >> 16) * static_cast<int32_t>(q[z]), -kMaxDequantised,
+                          kMaxDequantised);
+      last = k;
+      ++k;
+      continue;
+    }
     const int rs = ac.Decode(FReader);
     const int r = rs >> 4;
     const int size = rs & 15;

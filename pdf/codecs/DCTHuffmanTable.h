@@ -18,6 +18,11 @@ class DCTHuffmanTable {
 
   bool Present() const { return FPresent; }
 
+  // For AC tables: the run, value and total length of a short code with its magnitude
+  // bits, looked up by the next kLookaheadBits bits: (value << 16) | (run << 8) | length,
+  // or 0 when the code is longer, has no magnitude bits (EOB, ZRL) or they do not fit.
+  int32_t FastAC(uint32_t lookahead) const { return FFastAC[lookahead]; }
+
   // Decodes one symbol; throws DCTDataError when no code of up to 16 bits matches.
   int Decode(DCTBitReader& reader) const {
     reader.Ensure(16);
@@ -31,10 +36,12 @@ class DCTHuffmanTable {
 
  private:
   int DecodeLong(DCTBitReader& reader) const;
+  void AddFastAC(int32_t code, int len, uint8_t symbol);
 
   bool FPresent = false;
   // (code length << 8) | symbol for every 9-bit prefix of a code of up to 9 bits, else 0.
   uint16_t FLookup[1 << kLookaheadBits] = {};
+  int32_t FFastAC[1 << kLookaheadBits] = {};
   // Largest code of each length (-1: none) and the offset from a code to its symbol.
   int32_t FMaxCode[17] = {};
   int32_t FValueOffset[17] = {};

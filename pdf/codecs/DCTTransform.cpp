@@ -35,8 +35,10 @@ struct ClampTable {
 };
 constexpr ClampTable kClamp;
 
-inline uint8_t clampSample(int64_t x) {
-  return kClamp.v[std::clamp<int64_t>(x, -384, 639) + 384];
+// Values outside -384 .. 639 only come from damaged data; masking the index keeps them
+// inside the table (with a meaningless but harmless result) without a comparison.
+inline uint8_t clampSample(int32_t x) {
+  return kClamp.v[static_cast<uint32_t>(x + 384) & 1023u];
 }
 
 // Colour conversion terms per chroma value (T.871 with 16-bit fixed point).
@@ -131,7 +133,8 @@ void InverseDCT8x8(const int32_t in[64], uint8_t* out, size_t stride) {
   for (int r = 0; r < 8; ++r, out += stride) {
     const int32_t* row = work + r * 8;
     if ((row[1] | row[2] | row[3] | row[4] | row[5] | row[6] | row[7]) == 0) {
-      const uint8_t v = clampSample(((int64_t{row[0]} + (1 << (kPass1Bits + 2))) >> (kPass1Bits + 3)) + 128);
+      const uint32_t dc = static_cast<uint32_t>(row[0]) + (1u << (kPass1Bits + 2));
+      const uint8_t v = clampSample((static_cast<int32_t>(dc) >> (kPass1Bits + 3)) + 128);
       std::memset(out, v, 8);
       continue;
     }
@@ -148,7 +151,7 @@ void InverseDCT8x8(const int32_t in[64], uint8_t* out, size_t stride) {
 }
 
 void InverseDCTDCOnly(int32_t dc, uint8_t* out, size_t stride) {
-  const uint8_t v = clampSample(((int64_t{dc} + 4) >> 3) + 128);
+  const uint8_t v = clampSample(((dc + 4) >> 3) + 128);
   for (int r = 0; r < 8; ++r, out += stride) {
     std::memset(out, v, 8);
   }
@@ -156,24 +159,37 @@ void InverseDCTDCOnly(int32_t dc, uint8_t* out, size_t stride) {
 
 void ConvertYCbCrRow(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, const uint8_t* k,
                      bool invert, uint8_t* out, size_t count) {
-  // Every sum below stays within -384 .. 639, the range of the clamp table.
+  // Every sum below stays within -384 .. 639, the range of the clamp table. The inputs
+  // are read before anything is stored: the output may not alias them, but the compiler
+  // cannot know that.
   const uint8_t* clamp = kClamp.v + 384;
   if (k == nullptr) {
     for (size_t i = 0; i < count; ++i, out += 3) {
       const int yy = y[i];
-      out[0] = clamp[yy + kColour.CrR[cr[i]]];
-      out[1] = clamp[yy - ((kColour.CbG[cb[i]] + kColour.CrG[cr[i]]) >> 16)];
-      out[2] = clamp[yy + kColour.CbB[cb[i]]];
+      const int b = cb[i];
+      const int r = cr[i];
+      const uint8_t red = clamp[yy + kColour.CrR[r]];
+      const uint8_t green = clamp[yy - ((kColour.CbG[b] + kColour.CrG[r]) >> 16)];
+      const uint8_t blue = clamp[yy + kColour.CbB[b]];
+      out[0] = red;
+      out[1] = green;
+      out[2] = blue;
     }
     return;
   }
   const uint8_t flip = invert ? 255 : 0;
   for (size_t i = 0; i < count; ++i, out += 4) {
     const int yy = y[i];
-    out[0] = static_cast<uint8_t>(flip ^ clamp[yy + kColour.CrR[cr[i]]]);
-    out[1] = static_cast<uint8_t>(flip ^ clamp[yy - ((kColour.CbG[cb[i]] + kColour.CrG[cr[i]]) >> 16)]);
-    out[2] = static_cast<uint8_t>(flip ^ clamp[yy + kColour.CbB[cb[i]]]);
-    out[3] = k[i];
+    const int b = cb[i];
+    const int r = cr[i];
+    const uint8_t black = k[i];
+    const uint8_t red = clamp[yy + kColour.CrR[r]];
+    const uint8_t green = clamp[yy - ((kColour.CbG[b] + kColour.CrG[r]) >> 16)];
+    const uint8_t blue = clamp[yy + kColour.CbB[b]];
+    out[0] = static_cast<uint8_t>(flip ^ red);
+    out[1] = static_cast<uint8_t>(flip ^ green);
+    out[2] = static_cast<uint8_t>(flip ^ blue);
+    out[3] = black;
   }
 }
 
