@@ -147,7 +147,10 @@ bool TvdPDXRef::GenerateTable() {
   std::set<int64_t> visited;
   for (;;) {
     if (!visited.insert(offset).second) {
-      break;  // a Prev chain that comes back to a section already read ends here
+      // A Prev chain that comes back to a section already read ends here. The sections
+      // it skipped are unknown, so the table counts as damaged and is rebuilt.
+      FOk = false;
+      break;
     }
     std::optional<int64_t> prev = ReadSection(offset);
     if (!FOk || !FTrailerDict || !prev) {
@@ -378,7 +381,8 @@ std::optional<int64_t> TvdPDXRef::ReadXRefStream(TvdPDBaseObject& Obj) {
 std::vector<int32_t> TvdPDXRef::GetObjectNumbers() const {
   std::vector<int32_t> out;
   size_t shift = IndexOf(0);
-  for (size_t i = shift; i < FEntries.size(); ++i) {
+  // Object 0 heads the free list and is never a real object.
+  for (size_t i = shift + 1; i < FEntries.size(); ++i) {
     const TvdPDXRefEntry& e = FEntries[i];
     if (e.FDefined && e.FEntryType != TvdPDXRefEntrytype::xeFree) {
       out.push_back(static_cast<int32_t>(i - shift));
