@@ -10,13 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "Corpus.h"
+#include "TvdPDArray.h"
 #include "TvdPDDocument.h"
+#include "TvdPDStream.h"
 #include "TvdPDExceptions.h"
 
 using namespace vandrel::pdf;
@@ -215,4 +218,107 @@ TEST(Corpus, EveryPdfOpensAsQpdfSees) {
   EXPECT_TRUE(problems.empty()) << problems.size() << " of " << rows.size() << " files:\n"
                                 << report;
   RecordProperty("opened", static_cast<int>(opened));
+}
+
+namespace {
+
+// Decoded data of object Num as qpdf gives it, or nothing when qpdf cannot decode it.
+std::optional<std::string> QpdfStreamData(const fs::path& file, int32_t num) {
+  std::string cmd = "qpdf --show-object=" + std::to_string(num) +
+                    " --filtered-stream-data --decode-level=specialized '" + file.string() +
+                    "' 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) {
+    return std::nullopt;
+  }
+  std::string out;
+  std::array<char, 65536> buf{};
+  for (size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) {
+    out.append(buf.data(), n);
+  }
+  int status = pclose(p);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return std::nullopt;
+  }
+  return out;
+}
+
+// True when every filter of the stream is one this layer decodes.
+bool OwnFilters(TvdPDDictionary& dict) {
+  static const std::set<std::string> own = {"FlateDecode", "Fl", "LZWDecode", "LZW",
+                                            "ASCII85Decode", "A85", "ASCIIHexDecode", "AHx",
+                                            "RunLengthDecode", "RL"};
+  TvdPDBaseObject* f = dict.LookUp("Filter");
+  if (auto* n = As<TvdPDName>(f)) {
+    return own.count(n->GetValue()) != 0;
+  }
+  auto* a = As<TvdPDArray>(f);
+  if (a == nullptr || a->GetLength() == 0) {
+    return false;
+  }
+  for (size_t i = 0; i < a->GetLength(); ++i) {
+    auto* n = As<TvdPDName>(a->Get(i));
+    if (n == nullptr || own.count(n->GetValue()) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Streams with every filter of this layer (predictors included) decode to what qpdf
+// decodes, on the corpus files that use the rarer filters and predictors.
+TEST(Corpus, DecodedStreamsMatchQpdf) {
+  const fs::path dir = vandrel::testing::corpusDir();
+  const fs::path manifest = dir / "MANIFEST.tsv";
+  VANDREL_REQUIRE_CORPUS_FILE(manifest);
+  std::map<std::string, int> perFeature;
+  std::vector<std::string> files;
+  for (const auto& r : PdfRows(manifest)) {
+    if (Has(r.features, {"encrypted", "aes", "password", "damaged", "qpdf-"})) {
+      continue;
+    }
+    for (const char* f : {"lzw", "runlength", "ascii85", "asciihex", "flate-predictor-png",
+                          "flate-predictor-tiff"}) {
+      if (Has(r.features, {f}) && perFeature[f] < 3) {
+        ++perFeature[f];
+        files.push_back(r.path);
+        break;
+      }
+    }
+  }
+  ASSERT_FALSE(files.empty());
+  size_t compared = 0;
+  std::vector<std::string> problems;
+  for (const auto& rel : files) {
+    TvdPDDocument doc;
+    doc.LoadDocument((dir / rel).string());
+    TvdPDBaseDoc* base = doc.GetBaseDoc();
+    int perFile = 0;
+    for (int32_t n : base->GetReader()->GetXRef()->GetObjectNumbers()) {
+      auto* s = As<TvdPDStream>(base->GetObject(n));
+      if (s == nullptr || !OwnFilters(*s->GetDict()) || perFile >= 25) {
+        continue;
+      }
+      auto expected = QpdfStreamData(dir / rel, n);
+      if (!expected) {
+        continue;
+      }
+      ++perFile;
+      ++compared;
+      auto data = s->GetDecodedData();
+      if (std::string(data.begin(), data.end()) != *expected) {
+        problems.push_back(rel + " object " + std::to_string(n) + ": " +
+                           std::to_string(data.size()) + " bytes, qpdf " +
+                           std::to_string(expected->size()));
+      }
+    }
+  }
+  EXPECT_GT(compared, 20u);
+  std::string report;
+  for (const auto& p : problems) {
+    report += p + "\n";
+  }
+  EXPECT_TRUE(problems.empty()) << report;
 }
