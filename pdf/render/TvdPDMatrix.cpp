@@ -1,6 +1,33 @@
 #include "TvdPDMatrix.h"
 
+#include "ObjectReading.h"
+#include "TvdPDArray.h"
+
 namespace vandrel::pdf {
+
+TvdPDMatrix TvdPDMatrix::FromArray(const TvdPDBaseObject* arrayObject) {
+  const auto* array = As<TvdPDArray>(arrayObject);
+  if (array == nullptr || array->GetLength() < 6) {
+    return TvdPDMatrix();
+  }
+  double v[6];
+  for (size_t i = 0; i < 6; ++i) {
+    const auto n = reading::number(array->Get(i));
+    if (!n) {
+      return TvdPDMatrix();
+    }
+    v[i] = *n;
+  }
+  return TvdPDMatrix(v[0], v[1], v[2], v[3], v[4], v[5]);
+}
+
+std::unique_ptr<TvdPDArray> TvdPDMatrix::GetArray() const {
+  auto array = std::make_unique<TvdPDArray>();
+  for (double v : {FM11, FM12, FM21, FM22, FDx, FDy}) {
+    array->Add(std::make_unique<TvdPDReal>(v));
+  }
+  return array;
+}
 
 void TvdPDMatrix::SetValues(double aM11, double aM12, double aM21, double aM22, double aDx,
                             double aDy) {

@@ -3,7 +3,12 @@
 // M x N means "apply M first, then N". A plain value type; never throws.
 #pragma once
 
+#include <memory>
+
 namespace vandrel::pdf {
+
+class TvdPDArray;
+class TvdPDBaseObject;
 
 class TvdPDMatrix {
  public:
@@ -18,6 +23,12 @@ class TvdPDMatrix {
   constexpr TvdPDMatrix(double aM11, double aM12, double aM21, double aM22, double aDx,
                         double aDy)
       : FM11(aM11), FM12(aM12), FM21(aM21), FM22(aM22), FDx(aDx), FDy(aDy) {}
+
+  // The first six numbers of a PDF array of at least six numbers; the identity
+  // for any other object.
+  static TvdPDMatrix FromArray(const TvdPDBaseObject* arrayObject);
+  // A new PDF array of six reals, owned by the caller.
+  std::unique_ptr<TvdPDArray> GetArray() const;
 
   void SetValues(double aM11, double aM12, double aM21, double aM22, double aDx, double aDy);
   void Assign(const TvdPDMatrix& value) { *this = value; }
