@@ -25,6 +25,11 @@ class TvdPDLabColorSpace : public TvdPDColorSpace {
   void GetCMYK(const TvdColor& color, TvdCMYK& cmykColor) const override;
   std::unique_ptr<TvdPDColorSpace> Copy() const override;
 
+  const color::LabWhite& GetWhite() const { return FWhite; }
+  // Kept for completeness; the conversion does not use it.
+  const std::array<double, 3>& GetBlackPoint() const { return FBlackPoint; }
+  const std::array<double, 4>& GetRange() const { return FRange; }
+
  private:
   color::LabWhite FWhite;
   std::array<double, 3> FBlackPoint;
