@@ -81,7 +81,7 @@ int main() {
   const auto indexed = TvdPDColorSpace::MakeColorSpace(indexedObj.get());
   std::vector<uint8_t> indices(static_cast<size_t>(kW) * kH);
   for (size_t i = 0; i < indices.size(); ++i) {
-    indices[i] = static_cast<uint8_t>((i * 2654435761u) >> 24);
+    indices[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
   }
   const TvdPDImageColorMap indexedMap(8, indexed.get(), nullptr);
 
@@ -93,9 +93,23 @@ int main() {
       "{ 2 copy 0.8 mul exch 0.1 mul add dup 1 gt { pop 1 } if 3 1 roll "
       "0.6 mul exch 0.9 mul add dup 1 gt { pop 1 } if 0 0 }\nendstream]");
   const auto devn = TvdPDColorSpace::MakeColorSpace(devnObj.get());
+  // Two sample sets: a smooth two-ink gradient (few distinct colours per row,
+  // as in real artwork) and independent random inks (nearly every pixel a new
+  // colour: the worst case, where every pixel runs the tint transform).
   std::vector<uint8_t> inks(static_cast<size_t>(kW) * kH * 2);
-  for (size_t i = 0; i < inks.size(); ++i) {
-    inks[i] = static_cast<uint8_t>((i * 40503u) >> 8);
+  std::vector<uint8_t> noise(inks.size());
+  uint32_t state = 2463534242u;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const size_t i = (static_cast<size_t>(y) * kW + x) * 2;
+      inks[i] = static_cast<uint8_t>(x * 255 / (kW - 1));
+      inks[i + 1] = static_cast<uint8_t>(y * 255 / (kH - 1));
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      noise[i] = static_cast<uint8_t>(state);
+      noise[i + 1] = static_cast<uint8_t>(state >> 8);
+    }
   }
   const TvdPDImageColorMap devnMap(8, devn.get(), nullptr);
   if (!indexed || !devn || !indexedMap.IsOk() || !devnMap.IsOk()) {
@@ -109,12 +123,16 @@ int main() {
   const double ourIndexed = convert(indexedMap, 1, indices, rgb);
   const double copyDevn = copyOnly(2, inks, copy2);
   const double ourDevn = convert(devnMap, 2, inks, rgb);
+  const TvdPDImageColorMap devnMap2(8, devn.get(), nullptr);
+  const double ourDevnNoise = convert(devnMap2, 2, noise, rgb);
 
   std::printf("%-30s %12s %12s %10s\n", "1000x1000 image to RGB", "ours ns/px", "copy ns/px",
               "ratio");
   std::printf("%-30s %12.2f %12.2f %10.1f\n", "Indexed (8-bit, DeviceRGB)", ourIndexed,
               copyIndexed, ourIndexed / copyIndexed);
-  std::printf("%-30s %12.2f %12.2f %10.1f\n", "DeviceN (2 inks, type 4)", ourDevn, copyDevn,
+  std::printf("%-30s %12.2f %12.2f %10.1f\n", "DeviceN (2 inks, gradient)", ourDevn, copyDevn,
               ourDevn / copyDevn);
+  std::printf("%-30s %12.2f %12.2f %10.1f\n", "DeviceN (2 inks, random)", ourDevnNoise,
+              copyDevn, ourDevnNoise / copyDevn);
   return 0;
 }

@@ -32,14 +32,19 @@ bool TvdPDDeviceNColorSpace::toAlt(const TvdColor& color, TvdColor& alt) const {
   if (!FAlt || !FFunction) {
     return false;
   }
-  TvdFuncValues in{};
-  TvdFuncValues out{};
-  for (size_t i = 0; i < FColorantNames.size(); ++i) {
-    in[i] = fromFixed(color.Comps[i]);
+  // Only the slots the function reads and the alternate uses are filled: this
+  // runs once per pixel of a DeviceN image.
+  TvdFuncValues in;
+  TvdFuncValues out;
+  const int inputs = std::max(static_cast<int>(FColorantNames.size()), FFunction->GetInputCount());
+  for (int i = 0; i < inputs && i < kMaxColorComps; ++i) {
+    in[i] = i < static_cast<int>(FColorantNames.size()) ? fromFixed(color.Comps[i]) : 0.0;
+  }
+  const int n = std::clamp(FAlt->GetNoOfComps(), 0, kMaxColorComps);
+  for (int j = 0; j < n; ++j) {
+    out[j] = 0.0;
   }
   FFunction->Transform(in, out);
-  alt = TvdColor{};
-  const int n = std::min(FAlt->GetNoOfComps(), kMaxColorComps);
   for (int j = 0; j < n; ++j) {
     alt.Comps[j] = toFixed(out[j]);
   }

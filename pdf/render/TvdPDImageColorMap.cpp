@@ -104,13 +104,39 @@ bool TvdPDImageColorMap::tableColor(std::span<const uint8_t> X, size_t currentIn
   return true;
 }
 
+void TvdPDImageColorMap::convertRGB(std::span<const uint8_t> X, size_t currentIndex,
+                                    TvdRGB& rgb) const {
+  TvdColor color;
+  if (tableColor(X, currentIndex, color)) {
+    (FColorSpace2 ? FColorSpace2 : FColorSpace)->GetRGB(color, rgb);
+  }
+}
+
 void TvdPDImageColorMap::GetRGB(std::span<const uint8_t> X, size_t currentIndex,
                                 TvdRGB& rgb) const {
-  TvdColor color;
-  if (!FOk || FColorSpace == nullptr || !tableColor(X, currentIndex, color)) {
+  if (!FOk || FColorSpace == nullptr) {
     return;
   }
-  (FColorSpace2 ? FColorSpace2 : FColorSpace)->GetRGB(color, rgb);
+  const size_t width = FColorSpace2 ? 1 : static_cast<size_t>(FNComps);
+  if (width == 0 || width > 8 || currentIndex + width > X.size()) {
+    convertRGB(X, currentIndex, rgb);
+    return;
+  }
+  uint64_t key = 0;
+  for (size_t c = 0; c < width; ++c) {
+    key = (key << 8) | X[currentIndex + c];
+  }
+  if (FRGBCache.empty()) {
+    FRGBCache.resize(kCacheSize);
+  }
+  CachedRGB& slot = FRGBCache[(key * 0x9E3779B97F4A7C15ull) >> 52];
+  if (!slot.valid || slot.key != key) {
+    slot.rgb = rgb;
+    convertRGB(X, currentIndex, slot.rgb);
+    slot.key = key;
+    slot.valid = true;
+  }
+  rgb = slot.rgb;
 }
 
 void TvdPDImageColorMap::GetGray(std::span<const uint8_t> X, size_t currentIndex,

@@ -48,6 +48,19 @@ class TvdPDImageColorMap {
 
   // Fills color from the tables; false when the pixel is outside X.
   bool tableColor(std::span<const uint8_t> X, size_t currentIndex, TvdColor& color) const;
+  void convertRGB(std::span<const uint8_t> X, size_t currentIndex, TvdRGB& rgb) const;
+
+  // RGB results remembered per sample pattern: an image repeats few colours,
+  // and a tint transform or CMYK interpolation per pixel is the dominant cost.
+  // The conversion is a pure function of the samples, so the cache never
+  // changes a result. Direct-mapped; pixels of more than 8 components skip it.
+  struct CachedRGB {
+    uint64_t key = 0;
+    bool valid = false;
+    TvdRGB rgb;
+  };
+  static constexpr size_t kCacheSize = 4096;
+  mutable std::vector<CachedRGB> FRGBCache;
 
   int FBits = 1;
   const TvdPDColorSpace* FColorSpace = nullptr;

@@ -158,7 +158,7 @@ class Compiler {
         return false;
       }
       const std::string_view w = word();
-      Value v;
+      Value v{};
       if (number(w, v)) {
         code.push_back({Op::Push, 0, v});
         continue;

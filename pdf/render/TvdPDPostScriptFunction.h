@@ -38,16 +38,18 @@ class TvdPDPostScriptFunction : public TvdPDFunction {
 
   enum class Kind : uint8_t { Int, Real, Bool };
 
+  // Left uninitialised by default: the operand stack of every evaluation is an
+  // array of these, and only the slots pushed are ever read.
   struct Value {
-    Kind kind = Kind::Real;
-    int64_t i = 0;  // Int and Bool
-    double r = 0.0;  // Real
+    Kind kind;
+    int64_t i;  // Int and Bool
+    double r;   // Real
   };
 
   struct Instr {
     Op op = Op::Push;
-    int32_t jump = 0;  // relative forward distance for the jumps
-    Value value;       // for Push
+    int32_t jump = 0;      // relative forward distance for the jumps
+    Value value{};         // for Push
   };
 
  private:
