@@ -49,6 +49,8 @@ class TvdPDXRef {
     return Index < FEntries.size() ? &FEntries[Index] : nullptr;
   }
   bool IsEntryFree(size_t Index) const;
+  // The numbers of all objects the table lists as in use or compressed, ascending.
+  std::vector<int32_t> GetObjectNumbers() const;
   TvdPDObjectResolver* GetParentDoc() const { return FParentDoc; }
   TvdBaseStream* GetStream() const { return FStream; }
   bool GetIsRebuilt() const { return FRebuilt; }
@@ -63,7 +65,8 @@ class TvdPDXRef {
   friend class TvdPDFFaultTolerance;
   // Reads the section at Offset; its Prev, if any. Marks FOk false on a structural error.
   std::optional<int64_t> ReadSection(int64_t Offset);
-  std::optional<int64_t> ReadClassicTable(TvdPDParser& Parser);
+  std::optional<int64_t> ReadClassicTable(TvdPDParser& Parser,
+                                          std::unique_ptr<TvdPDBaseObject> First);
   std::optional<int64_t> ReadXRefStream(TvdPDBaseObject& Obj);
   bool ReadXRefStreamAt(int64_t Offset);
   void Rebuild();
