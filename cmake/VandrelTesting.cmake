@@ -11,7 +11,9 @@ function(vandrel_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VANDREL_CORPUS=${VANDREL_CORPUS_DIR}")
+    # One variable per property: gtest_discover_tests splits list values apart.
+    PROPERTIES ENVIRONMENT "VANDREL_CORPUS=${VANDREL_CORPUS_DIR}"
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
 endfunction()
 
 # vandrel_add_fuzzer(<name> SOURCES ... LIBS ...)

@@ -21,6 +21,9 @@ std::unique_ptr<TvdPDFunction> TvdPDExponentialFunction::Copy() const {
 
 void TvdPDExponentialFunction::Transform(const TvdFuncValues& aInput,
                                          TvdFuncValues& aOutput) const {
+  if (!FOk) {
+    return;
+  }
   const double x = ClampToDomain(0, aInput[0]);
   const double p = std::pow(x, FExponent);
   for (int j = 0; j < FN; ++j) {
