@@ -33,7 +33,9 @@ double nsPerPixel(F&& body) {
   return best;
 }
 
-double convert(const TvdPDImageColorMap& map, int comps, const std::vector<uint8_t>& samples,
+double convert(const TvdPDImageColorMap& map,
+               int comps,
+               const std::vector<uint8_t>& samples,
                std::vector<uint8_t>& rgbOut) {
   return nsPerPixel([&] {
     for (int y = 0; y < kH; ++y) {
@@ -128,11 +130,11 @@ int main() {
 
   std::printf("%-30s %12s %12s %10s\n", "1000x1000 image to RGB", "ours ns/px", "copy ns/px",
               "ratio");
-  std::printf("%-30s %12.2f %12.2f %10.1f\n", "Indexed (8-bit, DeviceRGB)", ourIndexed,
-              copyIndexed, ourIndexed / copyIndexed);
+  std::printf("%-30s %12.2f %12.2f %10.1f\n", "Indexed (8-bit, DeviceRGB)", ourIndexed, copyIndexed,
+              ourIndexed / copyIndexed);
   std::printf("%-30s %12.2f %12.2f %10.1f\n", "DeviceN (2 inks, gradient)", ourDevn, copyDevn,
               ourDevn / copyDevn);
-  std::printf("%-30s %12.2f %12.2f %10.1f\n", "DeviceN (2 inks, random)", ourDevnNoise,
-              copyDevn, ourDevnNoise / copyDevn);
+  std::printf("%-30s %12.2f %12.2f %10.1f\n", "DeviceN (2 inks, random)", ourDevnNoise, copyDevn,
+              ourDevnNoise / copyDevn);
   return 0;
 }

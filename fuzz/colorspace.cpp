@@ -38,7 +38,9 @@ class PieceResolver final : public TvdPDObjectResolver {
   }
 };
 
-void exerciseSpace(const TvdPDColorSpace& cs, const uint8_t* comps, int bits,
+void exerciseSpace(const TvdPDColorSpace& cs,
+                   const uint8_t* comps,
+                   int bits,
                    const TvdPDBaseObject* decode) {
   TvdColor color;
   for (int i = 0; i < 8; ++i) {
@@ -109,8 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start = end + 6;
   }
   const TvdPDBaseObject* root = resolver.objects.front().get();
-  const TvdPDBaseObject* decode =
-      resolver.objects.size() > 1 ? resolver.objects[1].get() : nullptr;
+  const TvdPDBaseObject* decode = resolver.objects.size() > 1 ? resolver.objects[1].get() : nullptr;
 
   if (const auto cs = TvdPDColorSpace::MakeColorSpace(root, "CS0")) {
     exerciseSpace(*cs, comps, bits, decode);

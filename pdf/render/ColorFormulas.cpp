@@ -10,22 +10,22 @@ namespace {
 // RGB of the corners of the CMYK unit cube, indexed by the ink bits c m y k
 // (c is the most significant bit).
 constexpr double kCorners[16][3] = {
-    {1, 1, 1},                    // 0 0 0 0
-    {0.1373, 0.1216, 0.1255},     // 0 0 0 1
-    {1, 0.9490, 0},               // 0 0 1 0
-    {0.1098, 0.1020, 0},          // 0 0 1 1
-    {0.9255, 0, 0.5490},          // 0 1 0 0
-    {0.1412, 0, 0},               // 0 1 0 1
-    {0.9294, 0.1098, 0.1412},     // 0 1 1 0
-    {0.1333, 0, 0},               // 0 1 1 1
-    {0, 0.6784, 0.9373},          // 1 0 0 0
-    {0, 0.0588, 0.1412},          // 1 0 0 1
-    {0, 0.6510, 0.3137},          // 1 0 1 0
-    {0, 0.0745, 0},               // 1 0 1 1
-    {0.1804, 0.1922, 0.5725},     // 1 1 0 0
-    {0, 0, 0.0078},               // 1 1 0 1
-    {0.2118, 0.2119, 0.2235},     // 1 1 1 0
-    {0, 0, 0},                    // 1 1 1 1
+    {1, 1, 1},                 // 0 0 0 0
+    {0.1373, 0.1216, 0.1255},  // 0 0 0 1
+    {1, 0.9490, 0},            // 0 0 1 0
+    {0.1098, 0.1020, 0},       // 0 0 1 1
+    {0.9255, 0, 0.5490},       // 0 1 0 0
+    {0.1412, 0, 0},            // 0 1 0 1
+    {0.9294, 0.1098, 0.1412},  // 0 1 1 0
+    {0.1333, 0, 0},            // 0 1 1 1
+    {0, 0.6784, 0.9373},       // 1 0 0 0
+    {0, 0.0588, 0.1412},       // 1 0 0 1
+    {0, 0.6510, 0.3137},       // 1 0 1 0
+    {0, 0.0745, 0},            // 1 0 1 1
+    {0.1804, 0.1922, 0.5725},  // 1 1 0 0
+    {0, 0, 0.0078},            // 1 1 0 1
+    {0.2118, 0.2119, 0.2235},  // 1 1 1 0
+    {0, 0, 0},                 // 1 1 1 1
 };
 
 // Rows of the XYZ (D65) to linear sRGB matrix.
@@ -96,8 +96,8 @@ int64_t lumaToGray(const TvdRGB& rgb) {
 void computeLabScale(LabWhite& white) {
   double* k[3] = {&white.kr, &white.kg, &white.kb};
   for (int row = 0; row < 3; ++row) {
-    const double d = kXyzToRgb[row][0] * white.Xw + kXyzToRgb[row][1] * white.Yw +
-                     kXyzToRgb[row][2] * white.Zw;
+    const double d =
+        kXyzToRgb[row][0] * white.Xw + kXyzToRgb[row][1] * white.Yw + kXyzToRgb[row][2] * white.Zw;
     // A degenerate white point would divide by zero; leave the channel unscaled.
     *k[row] = d != 0.0 ? 1.0 / d : 1.0;
   }
@@ -112,8 +112,8 @@ TvdRGB labToRgb(int64_t l, int64_t a, int64_t b, const LabWhite& white) {
   const double k[3] = {white.kr, white.kg, white.kb};
   int64_t out[3];
   for (int row = 0; row < 3; ++row) {
-    const double lin = kXyzToRgb[row][0] * xyz[0] + kXyzToRgb[row][1] * xyz[1] +
-                       kXyzToRgb[row][2] * xyz[2];
+    const double lin =
+        kXyzToRgb[row][0] * xyz[0] + kXyzToRgb[row][1] * xyz[1] + kXyzToRgb[row][2] * xyz[2];
     out[row] = toFixed(std::sqrt(clamp01(k[row] * lin)));
   }
   return {out[0], out[1], out[2]};

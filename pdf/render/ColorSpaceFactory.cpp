@@ -136,7 +136,9 @@ uint8_t hexPair(char hi, char lo) {
 }
 
 std::unique_ptr<TvdPDColorSpace> makeIndexed(const TvdPDArray& array, int depth) {
-  auto broken = [] { return std::make_unique<TvdPDIndexedColorSpace>(nullptr, 0, std::vector<uint8_t>{}); };
+  auto broken = [] {
+    return std::make_unique<TvdPDIndexedColorSpace>(nullptr, 0, std::vector<uint8_t>{});
+  };
   if (array.GetLength() != 4) {
     return broken();
   }
@@ -197,8 +199,7 @@ std::unique_ptr<TvdPDColorSpace> makeDeviceN(const TvdPDArray& array, int depth)
   }
   auto alt = factories::makeColorSpace(array.Get(2), depth + 1);
   auto fn = factories::makeFunction(array.Get(3), depth + 1);
-  return std::make_unique<TvdPDDeviceNColorSpace>(std::move(names), std::move(alt),
-                                                  std::move(fn));
+  return std::make_unique<TvdPDDeviceNColorSpace>(std::move(names), std::move(alt), std::move(fn));
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ constexpr size_t kMaxProgramBytes = size_t{1} << 20;
 // /Domain and /Range: absent gives an empty list; present but not an array of
 // numbers makes the function unusable (nullopt).
 std::optional<std::vector<double>> optionalNumbers(const TvdPDDictionary& dict,
-                                                   std::string_view key, bool mustBeArray) {
+                                                   std::string_view key,
+                                                   bool mustBeArray) {
   const TvdPDBaseObject* obj = dict.LookUp(key);
   if (obj == nullptr || (!mustBeArray && As<TvdPDArray>(obj) == nullptr)) {
     return std::vector<double>{};
@@ -70,7 +71,8 @@ std::unique_ptr<TvdPDFunction> makeExponential(const TvdPDDictionary& dict,
 
 std::unique_ptr<TvdPDFunction> makeStitching(const TvdPDDictionary& dict,
                                              std::vector<double> domain,
-                                             std::vector<double> range, int depth) {
+                                             std::vector<double> range,
+                                             int depth) {
   const auto* list = dict.LookUpAs<TvdPDArray>("Functions");
   if (list == nullptr || list->GetLength() == 0 || list->GetLength() > 256) {
     return nullptr;
@@ -95,13 +97,14 @@ std::unique_ptr<TvdPDFunction> makeStitching(const TvdPDDictionary& dict,
   if (!encode) {
     return nullptr;
   }
-  return std::make_unique<TvdPDStitchingFunction>(std::move(domain), std::move(range),
-                                                  std::move(parts), std::move(bounds),
-                                                  std::move(*encode));
+  return std::make_unique<TvdPDStitchingFunction>(
+      std::move(domain), std::move(range), std::move(parts), std::move(bounds), std::move(*encode));
 }
 
-std::unique_ptr<TvdPDFunction> makeSampled(const TvdPDBaseObject* obj, const TvdPDDictionary& dict,
-                                           std::vector<double> domain, std::vector<double> range) {
+std::unique_ptr<TvdPDFunction> makeSampled(const TvdPDBaseObject* obj,
+                                           const TvdPDDictionary& dict,
+                                           std::vector<double> domain,
+                                           std::vector<double> range) {
   const auto* stream = As<TvdPDStream>(obj);
   const auto sizes = numbers(dict.LookUp("Size"));
   const auto bits = integer(dict.LookUp("BitsPerSample"));

@@ -4,7 +4,8 @@ namespace vandrel::pdf {
 
 void TvdPDColorSpace::GetDefaultColor(TvdColor&) const {}
 
-void TvdPDColorSpace::GetDefaultRanges(TvdDecodeRanges& decodeLow, TvdDecodeRanges& decodeRange,
+void TvdPDColorSpace::GetDefaultRanges(TvdDecodeRanges& decodeLow,
+                                       TvdDecodeRanges& decodeRange,
                                        int) const {
   const int n = GetNoOfComps();
   for (int i = 0; i < n && i < kMaxColorComps; ++i) {

@@ -44,7 +44,8 @@ class TvdPDColorSpace {
   virtual int GetNoOfComps() const = 0;
   virtual TvdColorSpaceMode GetMode() const = 0;
   // Default image decode ranges; maxImgPixel is 2^bits - 1 of the image.
-  virtual void GetDefaultRanges(TvdDecodeRanges& decodeLow, TvdDecodeRanges& decodeRange,
+  virtual void GetDefaultRanges(TvdDecodeRanges& decodeLow,
+                                TvdDecodeRanges& decodeRange,
                                 int maxImgPixel) const;
   virtual void GetGray(const TvdColor& color, int64_t& grayColor) const = 0;
   virtual void GetRGB(const TvdColor& color, TvdRGB& rgbColor) const = 0;

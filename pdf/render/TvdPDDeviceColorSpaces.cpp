@@ -53,8 +53,8 @@ void TvdPDDeviceCMYKColorSpace::GetRGB(const TvdColor& color, TvdRGB& rgbColor) 
 }
 
 void TvdPDDeviceCMYKColorSpace::GetCMYK(const TvdColor& color, TvdCMYK& cmykColor) const {
-  cmykColor = {clampFixed(color.Comps[0]), clampFixed(color.Comps[1]),
-               clampFixed(color.Comps[2]), clampFixed(color.Comps[3])};
+  cmykColor = {clampFixed(color.Comps[0]), clampFixed(color.Comps[1]), clampFixed(color.Comps[2]),
+               clampFixed(color.Comps[3])};
 }
 
 std::unique_ptr<TvdPDColorSpace> TvdPDDeviceCMYKColorSpace::Copy() const {

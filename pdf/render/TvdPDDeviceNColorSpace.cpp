@@ -7,7 +7,9 @@ namespace vandrel::pdf {
 TvdPDDeviceNColorSpace::TvdPDDeviceNColorSpace(std::vector<std::string> colorantNames,
                                                std::unique_ptr<TvdPDColorSpace> alt,
                                                std::unique_ptr<TvdPDFunction> function)
-    : FColorantNames(std::move(colorantNames)), FAlt(std::move(alt)), FFunction(std::move(function)) {
+    : FColorantNames(std::move(colorantNames)),
+      FAlt(std::move(alt)),
+      FFunction(std::move(function)) {
   if (FColorantNames.size() > static_cast<size_t>(kMaxColorComps)) {
     FColorantNames.resize(kMaxColorComps);
   }

@@ -6,7 +6,8 @@ namespace vandrel::pdf {
 
 TvdPDExponentialFunction::TvdPDExponentialFunction(std::vector<double> domain,
                                                    std::vector<double> range,
-                                                   std::vector<double> c0, std::vector<double> c1,
+                                                   std::vector<double> c0,
+                                                   std::vector<double> c1,
                                                    double n)
     : FC0(std::move(c0)), FC1(std::move(c1)), FExponent(n) {
   Init(std::move(domain), std::move(range));

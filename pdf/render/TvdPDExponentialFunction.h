@@ -10,8 +10,11 @@ class TvdPDExponentialFunction : public TvdPDFunction {
  public:
   // c0 and c1 must have the same length, which becomes the output count (at
   // most 32); a range, when given, must have as many pairs. Check IsOk.
-  TvdPDExponentialFunction(std::vector<double> domain, std::vector<double> range,
-                           std::vector<double> c0, std::vector<double> c1, double n);
+  TvdPDExponentialFunction(std::vector<double> domain,
+                           std::vector<double> range,
+                           std::vector<double> c0,
+                           std::vector<double> c1,
+                           double n);
 
   std::unique_ptr<TvdPDFunction> Copy() const override;
   int GetType() const override { return 2; }

@@ -11,7 +11,15 @@ void TvdPDExportDevice::SetDefaultCTM(const TvdPDMatrix& matrix) {
   FDefaultInverseCTM = matrix.GetInverse();
 }
 
-bool TvdPDExportDevice::CheckPageSlice(TvdPDPage*, double, double, int, bool, bool, int, int, int,
+bool TvdPDExportDevice::CheckPageSlice(TvdPDPage*,
+                                       double,
+                                       double,
+                                       int,
+                                       bool,
+                                       bool,
+                                       int,
+                                       int,
+                                       int,
                                        int) {
   return true;
 }
@@ -86,18 +94,31 @@ void TvdPDExportDevice::Clip(TvdPDState&) {}
 void TvdPDExportDevice::EvenOddClip(TvdPDState&) {}
 void TvdPDExportDevice::ClipToStrokePath(TvdPDState&) {}
 void TvdPDExportDevice::DoPathShade(TvdPDState&) {}
-void TvdPDExportDevice::ProcessShadingPattern(TvdPDState&, TvdPDPattern*, const TvdPDMatrix&,
+void TvdPDExportDevice::ProcessShadingPattern(TvdPDState&,
+                                              TvdPDPattern*,
+                                              const TvdPDMatrix&,
                                               bool) {}
 void TvdPDExportDevice::BeginStringOp(TvdPDState&) {}
 void TvdPDExportDevice::EndStringOp(TvdPDState&) {}
 void TvdPDExportDevice::BeginString(TvdPDState&) {}
 void TvdPDExportDevice::EndString(TvdPDState&) {}
-void TvdPDExportDevice::DrawChar(TvdPDState&, double, double, double, double, uint32_t,
+void TvdPDExportDevice::DrawChar(TvdPDState&,
+                                 double,
+                                 double,
+                                 double,
+                                 double,
+                                 uint32_t,
                                  const std::string&) {}
 void TvdPDExportDevice::DrawString(TvdPDState&) {}
 
-bool TvdPDExportDevice::BeginType3Char(TvdPDState&, double, double, double, double, uint32_t,
-                                       const char16_t*, int) {
+bool TvdPDExportDevice::BeginType3Char(TvdPDState&,
+                                       double,
+                                       double,
+                                       double,
+                                       double,
+                                       uint32_t,
+                                       const char16_t*,
+                                       int) {
   return false;
 }
 

@@ -28,8 +28,15 @@ class TvdPDExportDevice {
   virtual void FindGlyphStream() {}
   virtual void WriteFromStoredMetafile() {}
   // Whether the page (or the given slice of it) is to be displayed.
-  virtual bool CheckPageSlice(TvdPDPage* page, double hDPI, double vDPI, int rotate,
-                              bool useMediaBox, bool crop, int sliceX, int sliceY, int sliceW,
+  virtual bool CheckPageSlice(TvdPDPage* page,
+                              double hDPI,
+                              double vDPI,
+                              int rotate,
+                              bool useMediaBox,
+                              bool crop,
+                              int sliceX,
+                              int sliceY,
+                              int sliceW,
                               int sliceH);
   virtual void StartPage(int nPage, TvdPDState& state);
   virtual void EndPage() {}
@@ -78,19 +85,32 @@ class TvdPDExportDevice {
   virtual void ClipToStrokePath(TvdPDState& state);
   // The sh operator.
   virtual void DoPathShade(TvdPDState& state);
-  virtual void ProcessShadingPattern(TvdPDState& state, TvdPDPattern* aShadingPattern,
-                                     const TvdPDMatrix& aCTM, bool isSCN);
+  virtual void ProcessShadingPattern(TvdPDState& state,
+                                     TvdPDPattern* aShadingPattern,
+                                     const TvdPDMatrix& aCTM,
+                                     bool isSCN);
   virtual void BeginStringOp(TvdPDState& state);
   virtual void EndStringOp(TvdPDState& state);
   virtual void BeginString(TvdPDState& state);
   virtual void EndString(TvdPDState& state);
-  virtual void DrawChar(TvdPDState& state, double x, double y, double dx, double dy,
-                        uint32_t code, const std::string& charName);
+  virtual void DrawChar(TvdPDState& state,
+                        double x,
+                        double y,
+                        double dx,
+                        double dy,
+                        uint32_t code,
+                        const std::string& charName);
   virtual void DrawString(TvdPDState& state);
   // True when the device drew the glyph itself; false lets the interpreter run
   // the Type3 glyph procedure.
-  virtual bool BeginType3Char(TvdPDState& state, double x, double y, double dx, double dy,
-                              uint32_t code, const char16_t* unicode, int len);
+  virtual bool BeginType3Char(TvdPDState& state,
+                              double x,
+                              double y,
+                              double dx,
+                              double dy,
+                              uint32_t code,
+                              const char16_t* unicode,
+                              int len);
   virtual void EndType3Char(TvdPDState& state);
   virtual void EndTextObject(TvdPDState& state);
   virtual void DrawImage(TvdPDState& state, TvdPDImage* image);

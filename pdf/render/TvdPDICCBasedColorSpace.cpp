@@ -4,7 +4,8 @@
 
 namespace vandrel::pdf {
 
-TvdPDICCBasedColorSpace::TvdPDICCBasedColorSpace(int nComps, std::unique_ptr<TvdPDColorSpace> alt,
+TvdPDICCBasedColorSpace::TvdPDICCBasedColorSpace(int nComps,
+                                                 std::unique_ptr<TvdPDColorSpace> alt,
                                                  const std::vector<double>& range)
     : FNoOfComps(std::clamp(nComps, 0, kMaxColorComps)), FAlt(std::move(alt)) {
   if (range.size() == 2 * static_cast<size_t>(FNoOfComps) && FNoOfComps > 0) {

@@ -14,14 +14,16 @@ class TvdPDICCBasedColorSpace : public TvdPDColorSpace {
   // nComps is capped at 32. alt may be nullptr (conversions then give black).
   // rangeMin/rangeMax: per component; an empty vector gives [0, 1] for the first
   // four components.
-  TvdPDICCBasedColorSpace(int nComps, std::unique_ptr<TvdPDColorSpace> alt,
+  TvdPDICCBasedColorSpace(int nComps,
+                          std::unique_ptr<TvdPDColorSpace> alt,
                           const std::vector<double>& range = {});
   TvdPDICCBasedColorSpace(const TvdPDICCBasedColorSpace& other);
 
   int GetNoOfComps() const override { return FNoOfComps; }
   TvdColorSpaceMode GetMode() const override { return TvdColorSpaceMode::csICCBased; }
   void GetDefaultColor(TvdColor& color) const override;
-  void GetDefaultRanges(TvdDecodeRanges& decodeLow, TvdDecodeRanges& decodeRange,
+  void GetDefaultRanges(TvdDecodeRanges& decodeLow,
+                        TvdDecodeRanges& decodeRange,
                         int maxImgPixel) const override;
   void GetGray(const TvdColor& color, int64_t& grayColor) const override;
   void GetRGB(const TvdColor& color, TvdRGB& rgbColor) const override;

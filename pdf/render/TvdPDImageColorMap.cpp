@@ -8,7 +8,8 @@
 
 namespace vandrel::pdf {
 
-TvdPDImageColorMap::TvdPDImageColorMap(int aBits, const TvdPDColorSpace* aColorSpace,
+TvdPDImageColorMap::TvdPDImageColorMap(int aBits,
+                                       const TvdPDColorSpace* aColorSpace,
                                        const TvdPDBaseObject* aDecodeArray)
     : FBits(aBits == -1 ? 1 : aBits), FColorSpace(aColorSpace) {
   if (FBits < 1 || FBits > 16) {
@@ -52,8 +53,7 @@ TvdPDImageColorMap::TvdPDImageColorMap(int aBits, const TvdPDColorSpace* aColorS
       }
     }
   } else if (separation && separation->GetAlt() &&
-             !(separation->GetFunction() == nullptr &&
-               separation->GetColorantName() == "Black")) {
+             !(separation->GetFunction() == nullptr && separation->GetColorantName() == "Black")) {
     // (A Black separation without a tint transform is painted as ink by the
     // space itself, through the plain tables below.)
     FColorSpace2 = separation->GetAlt();
@@ -83,7 +83,8 @@ TvdPDImageColorMap::TvdPDImageColorMap(int aBits, const TvdPDColorSpace* aColorS
   FOk = true;
 }
 
-bool TvdPDImageColorMap::tableColor(std::span<const uint8_t> X, size_t currentIndex,
+bool TvdPDImageColorMap::tableColor(std::span<const uint8_t> X,
+                                    size_t currentIndex,
                                     TvdColor& color) const {
   if (FColorSpace2) {
     if (currentIndex >= X.size()) {
@@ -104,7 +105,8 @@ bool TvdPDImageColorMap::tableColor(std::span<const uint8_t> X, size_t currentIn
   return true;
 }
 
-void TvdPDImageColorMap::convertRGB(std::span<const uint8_t> X, size_t currentIndex,
+void TvdPDImageColorMap::convertRGB(std::span<const uint8_t> X,
+                                    size_t currentIndex,
                                     TvdRGB& rgb) const {
   TvdColor color;
   if (tableColor(X, currentIndex, color)) {
@@ -112,7 +114,8 @@ void TvdPDImageColorMap::convertRGB(std::span<const uint8_t> X, size_t currentIn
   }
 }
 
-void TvdPDImageColorMap::GetRGB(std::span<const uint8_t> X, size_t currentIndex,
+void TvdPDImageColorMap::GetRGB(std::span<const uint8_t> X,
+                                size_t currentIndex,
                                 TvdRGB& rgb) const {
   if (!FOk || FColorSpace == nullptr) {
     return;
@@ -139,7 +142,8 @@ void TvdPDImageColorMap::GetRGB(std::span<const uint8_t> X, size_t currentIndex,
   rgb = slot.rgb;
 }
 
-void TvdPDImageColorMap::GetGray(std::span<const uint8_t> X, size_t currentIndex,
+void TvdPDImageColorMap::GetGray(std::span<const uint8_t> X,
+                                 size_t currentIndex,
                                  int64_t& gray) const {
   TvdColor color;
   if (!FOk || !tableColor(X, currentIndex, color)) {
@@ -152,7 +156,8 @@ void TvdPDImageColorMap::GetGray(std::span<const uint8_t> X, size_t currentIndex
   (FColorSpace2 ? FColorSpace2 : FColorSpace)->GetGray(color, gray);
 }
 
-void TvdPDImageColorMap::GetCMYK(std::span<const uint8_t> X, size_t currentIndex,
+void TvdPDImageColorMap::GetCMYK(std::span<const uint8_t> X,
+                                 size_t currentIndex,
                                  TvdCMYK& cmyk) const {
   TvdColor color;
   if (!FOk || FColorSpace == nullptr || !tableColor(X, currentIndex, color)) {

@@ -22,7 +22,8 @@ class TvdPDImageColorMap {
   // aBits: bits per component (-1 is taken as 1). aColorSpace: borrowed, must
   // outlive the map; nullptr for image masks. aDecodeArray: the image's /Decode
   // value or nullptr. Check IsOk: a /Decode of the wrong shape makes it false.
-  TvdPDImageColorMap(int aBits, const TvdPDColorSpace* aColorSpace,
+  TvdPDImageColorMap(int aBits,
+                     const TvdPDColorSpace* aColorSpace,
                      const TvdPDBaseObject* aDecodeArray);
 
   bool IsOk() const { return FOk; }

@@ -5,7 +5,8 @@
 
 namespace vandrel::pdf {
 
-TvdPDIndexedColorSpace::TvdPDIndexedColorSpace(std::unique_ptr<TvdPDColorSpace> base, int hival,
+TvdPDIndexedColorSpace::TvdPDIndexedColorSpace(std::unique_ptr<TvdPDColorSpace> base,
+                                               int hival,
                                                std::vector<uint8_t> lookup)
     : FBase(std::move(base)), FHival(std::clamp(hival, 0, 255)), FLookup(std::move(lookup)) {
   if (FBase) {

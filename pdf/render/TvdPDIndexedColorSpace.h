@@ -13,13 +13,15 @@ class TvdPDIndexedColorSpace : public TvdPDColorSpace {
  public:
   // base may be nullptr (conversions then give black). lookup holds
   // (hival + 1) x base components bytes; a shorter table is padded with zeros.
-  TvdPDIndexedColorSpace(std::unique_ptr<TvdPDColorSpace> base, int hival,
+  TvdPDIndexedColorSpace(std::unique_ptr<TvdPDColorSpace> base,
+                         int hival,
                          std::vector<uint8_t> lookup);
   TvdPDIndexedColorSpace(const TvdPDIndexedColorSpace& other);
 
   int GetNoOfComps() const override { return 1; }
   TvdColorSpaceMode GetMode() const override { return TvdColorSpaceMode::csIndexed; }
-  void GetDefaultRanges(TvdDecodeRanges& decodeLow, TvdDecodeRanges& decodeRange,
+  void GetDefaultRanges(TvdDecodeRanges& decodeLow,
+                        TvdDecodeRanges& decodeRange,
                         int maxImgPixel) const override;
   void GetGray(const TvdColor& color, int64_t& grayColor) const override;
   void GetRGB(const TvdColor& color, TvdRGB& rgbColor) const override;

@@ -23,7 +23,8 @@ void TvdPDLabColorSpace::GetDefaultColor(TvdColor& color) const {
 }
 
 void TvdPDLabColorSpace::GetDefaultRanges(TvdDecodeRanges& decodeLow,
-                                          TvdDecodeRanges& decodeRange, int) const {
+                                          TvdDecodeRanges& decodeRange,
+                                          int) const {
   decodeLow[0] = 0;
   decodeRange[0] = 100;
   decodeLow[1] = FRange[0];

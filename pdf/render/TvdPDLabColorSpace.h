@@ -18,7 +18,8 @@ class TvdPDLabColorSpace : public TvdPDColorSpace {
   int GetNoOfComps() const override { return 3; }
   TvdColorSpaceMode GetMode() const override { return TvdColorSpaceMode::csLab; }
   void GetDefaultColor(TvdColor& color) const override;
-  void GetDefaultRanges(TvdDecodeRanges& decodeLow, TvdDecodeRanges& decodeRange,
+  void GetDefaultRanges(TvdDecodeRanges& decodeLow,
+                        TvdDecodeRanges& decodeRange,
                         int maxImgPixel) const override;
   void GetGray(const TvdColor& color, int64_t& grayColor) const override;
   void GetRGB(const TvdColor& color, TvdRGB& rgbColor) const override;

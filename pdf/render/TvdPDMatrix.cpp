@@ -29,7 +29,11 @@ std::unique_ptr<TvdPDArray> TvdPDMatrix::GetArray() const {
   return array;
 }
 
-void TvdPDMatrix::SetValues(double aM11, double aM12, double aM21, double aM22, double aDx,
+void TvdPDMatrix::SetValues(double aM11,
+                            double aM12,
+                            double aM21,
+                            double aM22,
+                            double aDx,
                             double aDy) {
   *this = TvdPDMatrix(aM11, aM12, aM21, aM22, aDx, aDy);
 }

@@ -20,8 +20,7 @@ class TvdPDMatrix {
   double FDy = 0.0;   // f
 
   constexpr TvdPDMatrix() = default;
-  constexpr TvdPDMatrix(double aM11, double aM12, double aM21, double aM22, double aDx,
-                        double aDy)
+  constexpr TvdPDMatrix(double aM11, double aM12, double aM21, double aM22, double aDx, double aDy)
       : FM11(aM11), FM12(aM12), FM21(aM21), FM22(aM22), FDx(aDx), FDy(aDy) {}
 
   // The first six numbers of a PDF array of at least six numbers; the identity

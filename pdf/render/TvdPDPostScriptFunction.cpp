@@ -21,19 +21,45 @@ struct OpName {
 
 // Sorted by name for binary search.
 constexpr OpName kOps[] = {
-    {"abs", Op::Abs},         {"add", Op::Add},       {"and", Op::And},
-    {"atan", Op::Atan},       {"bitshift", Op::Bitshift}, {"ceiling", Op::Ceiling},
-    {"copy", Op::Copy},       {"cos", Op::Cos},       {"cvi", Op::Cvi},
-    {"cvr", Op::Cvr},         {"div", Op::Div},       {"dup", Op::Dup},
-    {"eq", Op::Eq},           {"exch", Op::Exch},     {"exp", Op::Exp},
-    {"false", Op::False},     {"floor", Op::Floor},   {"ge", Op::Ge},
-    {"gt", Op::Gt},           {"idiv", Op::Idiv},     {"index", Op::Index},
-    {"le", Op::Le},           {"ln", Op::Ln},         {"log", Op::Log},
-    {"lt", Op::Lt},           {"mod", Op::Mod},       {"mul", Op::Mul},
-    {"ne", Op::Ne},           {"neg", Op::Neg},       {"not", Op::Not},
-    {"or", Op::Or},           {"pop", Op::Pop},       {"roll", Op::Roll},
-    {"round", Op::Round},     {"sin", Op::Sin},       {"sqrt", Op::Sqrt},
-    {"sub", Op::Sub},         {"true", Op::True},     {"truncate", Op::Truncate},
+    {"abs", Op::Abs},
+    {"add", Op::Add},
+    {"and", Op::And},
+    {"atan", Op::Atan},
+    {"bitshift", Op::Bitshift},
+    {"ceiling", Op::Ceiling},
+    {"copy", Op::Copy},
+    {"cos", Op::Cos},
+    {"cvi", Op::Cvi},
+    {"cvr", Op::Cvr},
+    {"div", Op::Div},
+    {"dup", Op::Dup},
+    {"eq", Op::Eq},
+    {"exch", Op::Exch},
+    {"exp", Op::Exp},
+    {"false", Op::False},
+    {"floor", Op::Floor},
+    {"ge", Op::Ge},
+    {"gt", Op::Gt},
+    {"idiv", Op::Idiv},
+    {"index", Op::Index},
+    {"le", Op::Le},
+    {"ln", Op::Ln},
+    {"log", Op::Log},
+    {"lt", Op::Lt},
+    {"mod", Op::Mod},
+    {"mul", Op::Mul},
+    {"ne", Op::Ne},
+    {"neg", Op::Neg},
+    {"not", Op::Not},
+    {"or", Op::Or},
+    {"pop", Op::Pop},
+    {"roll", Op::Roll},
+    {"round", Op::Round},
+    {"sin", Op::Sin},
+    {"sqrt", Op::Sqrt},
+    {"sub", Op::Sub},
+    {"true", Op::True},
+    {"truncate", Op::Truncate},
     {"xor", Op::Xor},
 };
 
@@ -163,10 +189,9 @@ class Compiler {
         code.push_back({Op::Push, 0, v});
         continue;
       }
-      const auto* it = std::lower_bound(std::begin(kOps), std::end(kOps), w,
-                                        [](const OpName& a, std::string_view b) {
-                                          return a.name < b;
-                                        });
+      const auto* it =
+          std::lower_bound(std::begin(kOps), std::end(kOps), w,
+                           [](const OpName& a, std::string_view b) { return a.name < b; });
       if (it == std::end(kOps) || it->name != w) {
         return false;
       }
@@ -236,8 +261,7 @@ std::unique_ptr<TvdPDFunction> TvdPDPostScriptFunction::Copy() const {
   return std::make_unique<TvdPDPostScriptFunction>(*this);
 }
 
-void TvdPDPostScriptFunction::Transform(const TvdFuncValues& aInput,
-                                        TvdFuncValues& aOutput) const {
+void TvdPDPostScriptFunction::Transform(const TvdFuncValues& aInput, TvdFuncValues& aOutput) const {
   if (!FOk) {
     return;
   }
@@ -306,9 +330,7 @@ bool TvdPDPostScriptFunction::run(Value* s, int& n) const {
         --n;
         if (a.kind == Kind::Int && b.kind == Kind::Int) {
           // Both operands fit in 32 bits, so the 64-bit result is exact.
-          const int64_t r = in.op == Op::Add   ? a.i + b.i
-                            : in.op == Op::Sub ? a.i - b.i
-                                               : a.i * b.i;
+          const int64_t r = in.op == Op::Add ? a.i + b.i : in.op == Op::Sub ? a.i - b.i : a.i * b.i;
           s[n - 1] = intOrReal(r);
         } else {
           const double x = num(a);
@@ -433,7 +455,9 @@ bool TvdPDPostScriptFunction::run(Value* s, int& n) const {
           return false;
         }
         --n;
-        const int64_t r = in.op == Op::And ? (a.i & b.i) : in.op == Op::Or ? (a.i | b.i) : (a.i ^ b.i);
+        const int64_t r = in.op == Op::And  ? (a.i & b.i)
+                          : in.op == Op::Or ? (a.i | b.i)
+                                            : (a.i ^ b.i);
         s[n - 1] = bools ? makeBool(r != 0) : makeInt(r);
         break;
       }
@@ -495,7 +519,10 @@ bool TvdPDPostScriptFunction::run(Value* s, int& n) const {
         const double a = num(s[n - 2]);
         const double b = num(s[n - 1]);
         --n;
-        const bool r = in.op == Op::Ge ? a >= b : in.op == Op::Gt ? a > b : in.op == Op::Le ? a <= b : a < b;
+        const bool r = in.op == Op::Ge   ? a >= b
+                       : in.op == Op::Gt ? a > b
+                       : in.op == Op::Le ? a <= b
+                                         : a < b;
         s[n - 1] = makeBool(r);
         break;
       }

@@ -16,7 +16,8 @@ class TvdPDPostScriptFunction : public TvdPDFunction {
  public:
   // Domain and range are both required. A program that does not parse makes
   // the function unusable (IsOk false).
-  TvdPDPostScriptFunction(std::vector<double> domain, std::vector<double> range,
+  TvdPDPostScriptFunction(std::vector<double> domain,
+                          std::vector<double> range,
                           std::span<const uint8_t> program);
 
   std::unique_ptr<TvdPDFunction> Copy() const override;
@@ -29,11 +30,49 @@ class TvdPDPostScriptFunction : public TvdPDFunction {
   static constexpr int kMaxNesting = 64;
 
   enum class Op : uint8_t {
-    Push, JumpIfFalse, Jump,
-    Abs, Add, Atan, Ceiling, Cos, Cvi, Cvr, Div, Exp, Floor, Idiv, Ln, Log, Mod, Mul, Neg,
-    Round, Sin, Sqrt, Sub, Truncate,
-    And, Bitshift, Eq, False, Ge, Gt, Le, Lt, Ne, Not, Or, True, Xor,
-    Copy, Dup, Exch, Index, Pop, Roll,
+    Push,
+    JumpIfFalse,
+    Jump,
+    Abs,
+    Add,
+    Atan,
+    Ceiling,
+    Cos,
+    Cvi,
+    Cvr,
+    Div,
+    Exp,
+    Floor,
+    Idiv,
+    Ln,
+    Log,
+    Mod,
+    Mul,
+    Neg,
+    Round,
+    Sin,
+    Sqrt,
+    Sub,
+    Truncate,
+    And,
+    Bitshift,
+    Eq,
+    False,
+    Ge,
+    Gt,
+    Le,
+    Lt,
+    Ne,
+    Not,
+    Or,
+    True,
+    Xor,
+    Copy,
+    Dup,
+    Exch,
+    Index,
+    Pop,
+    Roll,
   };
 
   enum class Kind : uint8_t { Int, Real, Bool };
@@ -48,8 +87,8 @@ class TvdPDPostScriptFunction : public TvdPDFunction {
 
   struct Instr {
     Op op = Op::Push;
-    int32_t jump = 0;      // relative forward distance for the jumps
-    Value value{};         // for Push
+    int32_t jump = 0;  // relative forward distance for the jumps
+    Value value{};     // for Push
   };
 
  private:

@@ -10,8 +10,10 @@ constexpr int kMaxSampledInputs = 16;
 
 }  // namespace
 
-TvdPDSampledFunction::TvdPDSampledFunction(std::vector<double> domain, std::vector<double> range,
-                                           std::vector<int> size, int bitsPerSample,
+TvdPDSampledFunction::TvdPDSampledFunction(std::vector<double> domain,
+                                           std::vector<double> range,
+                                           std::vector<int> size,
+                                           int bitsPerSample,
                                            std::vector<double> encode,
                                            std::vector<double> decode,
                                            std::span<const uint8_t> data)
@@ -77,8 +79,8 @@ void TvdPDSampledFunction::Transform(const TvdFuncValues& aInput, TvdFuncValues&
   int64_t step = FN;
   for (int i = 0; i < FM; ++i) {
     const double x = ClampToDomain(i, aInput[i]);
-    double e = Interpolate(x, FDomain[2 * i], FDomain[2 * i + 1], FEncode[2 * i],
-                           FEncode[2 * i + 1]);
+    double e =
+        Interpolate(x, FDomain[2 * i], FDomain[2 * i + 1], FEncode[2 * i], FEncode[2 * i + 1]);
     const double top = static_cast<double>(FSize[i] - 1);
     if (!(e >= 0.0)) {
       e = 0.0;

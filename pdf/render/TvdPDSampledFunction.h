@@ -15,9 +15,13 @@ class TvdPDSampledFunction : public TvdPDFunction {
   // [0, Size_i - 1] and the range when they are empty or of the wrong length.
   // data holds the samples, bitsPerSample (1 to 32) bits each, most
   // significant bit first; too little data makes the function unusable.
-  TvdPDSampledFunction(std::vector<double> domain, std::vector<double> range,
-                       std::vector<int> size, int bitsPerSample, std::vector<double> encode,
-                       std::vector<double> decode, std::span<const uint8_t> data);
+  TvdPDSampledFunction(std::vector<double> domain,
+                       std::vector<double> range,
+                       std::vector<int> size,
+                       int bitsPerSample,
+                       std::vector<double> encode,
+                       std::vector<double> decode,
+                       std::span<const uint8_t> data);
 
   std::unique_ptr<TvdPDFunction> Copy() const override;
   int GetType() const override { return 0; }

@@ -7,7 +7,9 @@ namespace vandrel::pdf {
 TvdPDSeparationColorSpace::TvdPDSeparationColorSpace(std::string colorantName,
                                                      std::unique_ptr<TvdPDColorSpace> alt,
                                                      std::unique_ptr<TvdPDFunction> function)
-    : FColorantName(std::move(colorantName)), FAlt(std::move(alt)), FFunction(std::move(function)) {}
+    : FColorantName(std::move(colorantName)),
+      FAlt(std::move(alt)),
+      FFunction(std::move(function)) {}
 
 TvdPDSeparationColorSpace::TvdPDSeparationColorSpace(const TvdPDSeparationColorSpace& other)
     : TvdPDColorSpace(other),

@@ -12,7 +12,8 @@ namespace vandrel::pdf {
 class TvdPDSeparationColorSpace : public TvdPDColorSpace {
  public:
   // alt and function may each be nullptr.
-  TvdPDSeparationColorSpace(std::string colorantName, std::unique_ptr<TvdPDColorSpace> alt,
+  TvdPDSeparationColorSpace(std::string colorantName,
+                            std::unique_ptr<TvdPDColorSpace> alt,
                             std::unique_ptr<TvdPDFunction> function);
   TvdPDSeparationColorSpace(const TvdPDSeparationColorSpace& other);
 

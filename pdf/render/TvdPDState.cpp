@@ -244,8 +244,8 @@ void TvdPDState::TextTransformDelta(double x1, double y1, double& x2, double& y2
 
 TvdPDMatrix TvdPDState::GetFontTransMatrix() const {
   const TvdPDMatrix m = FTextMatrix * FCTM;
-  return TvdPDMatrix(m.FM11 * FFontSize, m.FM12 * FFontSize, m.FM21 * FFontSize,
-                     m.FM22 * FFontSize, 0, 0);
+  return TvdPDMatrix(m.FM11 * FFontSize, m.FM12 * FFontSize, m.FM21 * FFontSize, m.FM22 * FFontSize,
+                     0, 0);
 }
 
 double TvdPDState::GetTransformedFontSize() const {

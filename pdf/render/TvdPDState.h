@@ -120,8 +120,14 @@ class TvdPDState {
   void SetFillCSOwned(bool v) { FFillCSOwned = v; }
   void SetStrokeCSOwned(bool v) { FStrokeCSOwned = v; }
   void SetPatternParentTransform(std::optional<TvdPDMatrix> m) { FPatternParentTransform = m; }
-  void SetCurPoint(double x, double y) { FCurX = x; FCurY = y; }
-  void SetLinePos(double x, double y) { FLineX = x; FLineY = y; }
+  void SetCurPoint(double x, double y) {
+    FCurX = x;
+    FCurY = y;
+  }
+  void SetLinePos(double x, double y) {
+    FLineX = x;
+    FLineY = y;
+  }
 
   // Getters.
   int GetLineJoin() const { return FLineJoin; }

@@ -3,8 +3,10 @@
 namespace vandrel::pdf {
 
 TvdPDStitchingFunction::TvdPDStitchingFunction(
-    std::vector<double> domain, std::vector<double> range,
-    std::vector<std::unique_ptr<TvdPDFunction>> functions, std::vector<double> bounds,
+    std::vector<double> domain,
+    std::vector<double> range,
+    std::vector<std::unique_ptr<TvdPDFunction>> functions,
+    std::vector<double> bounds,
     std::vector<double> encode)
     : FFunctions(std::move(functions)), FBounds(std::move(bounds)), FEncode(std::move(encode)) {
   Init(std::move(domain), std::move(range));

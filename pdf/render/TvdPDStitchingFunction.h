@@ -10,9 +10,11 @@ class TvdPDStitchingFunction : public TvdPDFunction {
  public:
   // k functions, k - 1 bounds, 2k encode values; every function after the first
   // takes one input and gives as many outputs as the first. Check IsOk.
-  TvdPDStitchingFunction(std::vector<double> domain, std::vector<double> range,
+  TvdPDStitchingFunction(std::vector<double> domain,
+                         std::vector<double> range,
                          std::vector<std::unique_ptr<TvdPDFunction>> functions,
-                         std::vector<double> bounds, std::vector<double> encode);
+                         std::vector<double> bounds,
+                         std::vector<double> encode);
   TvdPDStitchingFunction(const TvdPDStitchingFunction& other);
 
   std::unique_ptr<TvdPDFunction> Copy() const override;

@@ -77,11 +77,11 @@ TEST(DeviceCMYK, GreyRoundsTiesToEvenAndIsNotClamped) {
     TvdColor color;
     int64_t gray;
   } cases[] = {
-      {fixedColor({0, 0, 0, 1}), 0},             // 0.5 rounds to 0
-      {fixedColor({0, 0, 0, 0}), kOne},          // 65536.5 rounds to 65536
-      {fixedColor({1, 1, 1, 1}), -kOne},         // never clamped
-      {TvdColor{{0, 0, 0, 2}}, 65534},           // 65534.5 rounds down to even
-      {TvdColor{{0, 0, 0, 1}}, 65536},           // 65535.5 rounds up to even
+      {fixedColor({0, 0, 0, 1}), 0},      // 0.5 rounds to 0
+      {fixedColor({0, 0, 0, 0}), kOne},   // 65536.5 rounds to 65536
+      {fixedColor({1, 1, 1, 1}), -kOne},  // never clamped
+      {TvdColor{{0, 0, 0, 2}}, 65534},    // 65534.5 rounds down to even
+      {TvdColor{{0, 0, 0, 1}}, 65536},    // 65535.5 rounds up to even
   };
   for (const Case& c : cases) {
     int64_t gray = -1;
@@ -161,13 +161,10 @@ TEST(Indexed, LookupRoundsClampsAndScalesToTheBase) {
     double index;
     int64_t r, g, b;
   } cases[] = {
-      {0, kOne, 0, 0},
-      {0.49, kOne, 0, 0},
-      {0.5, 0, kOne, 0},  // trunc(x + 0.5)
-      {1, 0, kOne, 0},
-      {2, 0, 0, 0},       // the padded entry
-      {7, 0, 0, 0},       // clamped to hival
-      {-3, kOne, 0, 0},   // clamped to 0
+      {0, kOne, 0, 0},  {0.49, kOne, 0, 0}, {0.5, 0, kOne, 0},  // trunc(x + 0.5)
+      {1, 0, kOne, 0},  {2, 0, 0, 0},                           // the padded entry
+      {7, 0, 0, 0},                                             // clamped to hival
+      {-3, kOne, 0, 0},                                         // clamped to 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -207,8 +204,7 @@ TEST(Separation, TintTransformAlternateAndFallbacks) {
   // Without a tint transform the RGB is the alternate's default colour (CMYK: black).
   const TvdPDSeparationColorSpace noFunc("Spot", std::make_unique<TvdPDDeviceCMYKColorSpace>(),
                                          nullptr);
-  EXPECT_RGB(rgbOf(noFunc, fixedColor({0.3})), trunc16(0.1373), trunc16(0.1216),
-             trunc16(0.1255));
+  EXPECT_RGB(rgbOf(noFunc, fixedColor({0.3})), trunc16(0.1373), trunc16(0.1216), trunc16(0.1255));
   // ... and grey uses all-zero alternate components (CMYK white).
   int64_t gray = -1;
   noFunc.GetGray(fixedColor({0.3}), gray);
@@ -262,8 +258,7 @@ TEST(DeviceN, TintsThroughTheTransformOrBlack) {
   EXPECT_EQ(def.Comps[0], kOne);
   EXPECT_EQ(def.Comps[1], kOne);
 
-  const TvdPDDeviceNColorSpace noFunc({"A"}, std::make_unique<TvdPDDeviceRGBColorSpace>(),
-                                      nullptr);
+  const TvdPDDeviceNColorSpace noFunc({"A"}, std::make_unique<TvdPDDeviceRGBColorSpace>(), nullptr);
   EXPECT_EQ(noFunc.GetAlt(), nullptr);
   EXPECT_RGB(rgbOf(noFunc, fixedColor({0})), 0, 0, 0);
 }

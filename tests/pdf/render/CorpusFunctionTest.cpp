@@ -53,10 +53,9 @@ Found scan(TvdPDBaseDoc& doc) {
 
 TEST(CorpusCalculatorFunctions, EveryProgramBuildsAndEverySpaceGetsItsTransform) {
   size_t spaces = 0;
-  for (const char* file :
-       {"public/pdfjs/colorspace_atan.pdf", "public/pdfjs/colorspace_cos.pdf",
-        "public/pdfjs/issue5470.pdf", "public/pdfjs/issue1985.pdf",
-        "generated/pdf-structure/gs-colourspaces-shadings.pdf"}) {
+  for (const char* file : {"public/pdfjs/colorspace_atan.pdf", "public/pdfjs/colorspace_cos.pdf",
+                           "public/pdfjs/issue5470.pdf", "public/pdfjs/issue1985.pdf",
+                           "generated/pdf-structure/gs-colourspaces-shadings.pdf"}) {
     SCOPED_TRACE(file);
     const auto path = vandrel::testing::corpusFile(file);
     VANDREL_REQUIRE_CORPUS_FILE(path);

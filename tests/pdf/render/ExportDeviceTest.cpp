@@ -5,56 +5,37 @@
 #include <vector>
 
 #include "TvdPDExportDevice.h"
+#include "TvdPDRecordingDevice.h"
 #include "TvdPDState.h"
 
 namespace vandrel::pdf {
 namespace {
 
-// Records the name of every update it receives.
-class RecordingDevice : public TvdPDExportDevice {
- public:
-  std::vector<std::string> calls;
-#define RECORD(Name) \
-  void Name(TvdPDState&) override { calls.push_back(#Name); }
-  RECORD(UpdateLineDash)
-  RECORD(UpdateFlatness)
-  RECORD(UpdateLineJoin)
-  RECORD(UpdateLineCap)
-  RECORD(UpdateMiterLimit)
-  RECORD(UpdateLineWidth)
-  RECORD(UpdateStrokeAdjust)
-  RECORD(UpdateFillColorSpace)
-  RECORD(UpdateFillColor)
-  RECORD(UpdateStrokeColorSpace)
-  RECORD(UpdateStrokeColor)
-  RECORD(UpdateBlendMode)
-  RECORD(UpdateFillOpacity)
-  RECORD(UpdateStrokeOpacity)
-  RECORD(UpdateFillOverPrint)
-  RECORD(UpdateStrokeOverPrint)
-  RECORD(UpdateTransfer)
-  RECORD(UpdateFont)
-  RECORD(UpdateTextMatrix)
-#undef RECORD
-};
+// The operation names of the recorded lines.
+std::vector<std::string> names(const TvdPDRecordingDevice& dev) {
+  std::vector<std::string> out;
+  for (const std::string& line : dev.Lines()) {
+    out.push_back(line.substr(0, line.find(' ')));
+  }
+  return out;
+}
 
 TEST(ExportDevice, UpdateAllCallsEveryParameterInOrder) {
-  RecordingDevice dev;
+  TvdPDRecordingDevice dev;
   TvdPDState state(72, 72, 0, nullptr);
   dev.UpdateAll(state);
-  EXPECT_EQ(dev.calls,
+  EXPECT_EQ(names(dev),
             (std::vector<std::string>{
                 "UpdateLineDash", "UpdateFlatness", "UpdateLineJoin", "UpdateLineCap",
-                "UpdateMiterLimit", "UpdateLineWidth", "UpdateStrokeAdjust",
-                "UpdateFillColorSpace", "UpdateFillColor", "UpdateStrokeColorSpace",
-                "UpdateStrokeColor", "UpdateBlendMode", "UpdateFillOpacity",
-                "UpdateStrokeOpacity", "UpdateFillOverPrint", "UpdateStrokeOverPrint",
-                "UpdateTransfer"}));
+                "UpdateMiterLimit", "UpdateLineWidth", "UpdateStrokeAdjust", "UpdateFillColorSpace",
+                "UpdateFillColor", "UpdateStrokeColorSpace", "UpdateStrokeColor", "UpdateBlendMode",
+                "UpdateFillOpacity", "UpdateStrokeOpacity", "UpdateFillOverPrint",
+                "UpdateStrokeOverPrint", "UpdateTransfer"}));
   EXPECT_FALSE(dev.FUseDrawChar || dev.FUpsideDown || dev.FCIDToGIDNeeded);
 }
 
 TEST(ExportDevice, DefaultCTMConversionsAndHelpers) {
-  RecordingDevice dev;
+  TvdPDRecordingDevice dev;
   const TvdPDRect box(0, 0, 612, 792);
   const TvdPDState state(100, 100, 90, &box);
   dev.SetDefaultCTM(state.GetCTM());
@@ -77,6 +58,15 @@ TEST(ExportDevice, DefaultCTMConversionsAndHelpers) {
   dev.GetPathBounds(s.GetPath(), minX, maxY);
   EXPECT_EQ(minX, -3);
   EXPECT_EQ(maxY, 12);
+
+  // The recording device writes paths and colours as text.
+  dev.Clear();
+  s.ClosePath();
+  s.SetFillColor(TvdColor{{32768}});
+  dev.UpdateFillColor(s);
+  dev.Fill(s);
+  EXPECT_EQ(dev.Lines(), (std::vector<std::string>{"UpdateFillColor 32768 32768 32768",
+                                                   "Fill 5,9 -3,2 4,12 5,9 h"}));
 }
 
 }  // namespace

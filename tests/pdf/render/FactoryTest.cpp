@@ -49,8 +49,8 @@ TEST(MakeColorSpace, KindsByNameAndArray) {
       {"/G", true, TvdColorSpaceMode::csDeviceGray, 1},
       {"/RGB", true, TvdColorSpaceMode::csDeviceRGB, 3},
       {"/CMYK", true, TvdColorSpaceMode::csDeviceCMYK, 4},
-      {"/Pattern", false, {}, 0},        // a bare name other than the device ones
-      {"/CS0", false, {}, 0},            // a resource name is not looked up
+      {"/Pattern", false, {}, 0},  // a bare name other than the device ones
+      {"/CS0", false, {}, 0},      // a resource name is not looked up
       {"[/DeviceRGB]", true, TvdColorSpaceMode::csDeviceRGB, 3},
       {"[/CalRGB << /WhitePoint [0.95 1 1.09] >>]", true, TvdColorSpaceMode::csCalRGB, 3},
       {"[/CalGray << >>]", true, TvdColorSpaceMode::csCalGray, 1},
@@ -191,8 +191,8 @@ TEST(MakeFunction, DictionariesStreamsAndRejections) {
       // C0 and C1 default to 0 and 1.
       {"<< /FunctionType 2 /Domain [0 1] /N 2 >>", true, 0.5, 0.25},
       {"<< /FunctionType 2 /Domain [0 1] /C0 5 /C1 [3] /N 1 >>", true, 1, 3},
-      {"<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] >>", false, 0, 0},      // no N
-      {"<< /FunctionType 2 /Domain [0 1 0 1] /N 1 >>", false, 0, 0},           // 2 inputs
+      {"<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] >>", false, 0, 0},  // no N
+      {"<< /FunctionType 2 /Domain [0 1 0 1] /N 1 >>", false, 0, 0},         // 2 inputs
       {"<< /FunctionType 2 /Domain [0 /x] /N 1 >>", false, 0, 0},
       {"<< /FunctionType 2 /Domain 7 /N 1 >>", false, 0, 0},
       {"<< /FunctionType 3 /Domain [0 1] /Functions [<< /FunctionType 2 /Domain [0 1] /N 1 >> "

@@ -20,8 +20,10 @@ std::vector<double> eval(const TvdPDFunction& f, std::vector<double> in) {
   return {out.begin(), out.begin() + f.GetOutputCount()};
 }
 
-std::unique_ptr<TvdPDFunction> exponential(std::vector<double> c0, std::vector<double> c1,
-                                           double n, std::vector<double> range = {}) {
+std::unique_ptr<TvdPDFunction> exponential(std::vector<double> c0,
+                                           std::vector<double> c1,
+                                           double n,
+                                           std::vector<double> range = {}) {
   return std::make_unique<TvdPDExponentialFunction>(std::vector<double>{0, 1}, range, c0, c1, n);
 }
 
@@ -29,12 +31,12 @@ TEST(ExponentialFunction, InterpolatesClampsAndValidates) {
   auto f = exponential({0, 1}, {1, 0.5}, 2.0);
   ASSERT_TRUE(f->IsOk());
   EXPECT_EQ(eval(*f, {0.5}), (std::vector<double>{0.25, 0.875}));
-  EXPECT_EQ(eval(*f, {3}), (std::vector<double>{1, 0.5}));   // input clamped to the domain
+  EXPECT_EQ(eval(*f, {3}), (std::vector<double>{1, 0.5}));  // input clamped to the domain
   EXPECT_EQ(eval(*f, {-1}), (std::vector<double>{0, 1}));
   auto ranged = exponential({0}, {2}, 1.0, {0, 1.5});
   EXPECT_EQ(eval(*ranged, {1}), std::vector<double>{1.5});  // output clamped to the range
 
-  EXPECT_FALSE(exponential({0, 0}, {1}, 1.0)->IsOk());           // C0 and C1 differ in size
+  EXPECT_FALSE(exponential({0, 0}, {1}, 1.0)->IsOk());             // C0 and C1 differ in size
   EXPECT_FALSE(exponential({0, 0}, {1, 1}, 1.0, {0, 1})->IsOk());  // range of another size
   EXPECT_FALSE(TvdPDExponentialFunction({0, 1, 0, 1}, {}, {0}, {1}, 1).IsOk());  // two inputs
 }
@@ -45,7 +47,7 @@ TEST(StitchingFunction, ChoosesTheSubdomainAndEncodes) {
   parts.push_back(exponential({10}, {20}, 1.0));
   TvdPDStitchingFunction f({0, 1}, {}, std::move(parts), {0.5}, {0, 1, 0, 1});
   ASSERT_TRUE(f.IsOk());
-  EXPECT_EQ(eval(f, {0.5})[0], 1.0);    // a value on a bound belongs to the lower part
+  EXPECT_EQ(eval(f, {0.5})[0], 1.0);  // a value on a bound belongs to the lower part
   EXPECT_NEAR(eval(f, {0.7})[0], 14.0, 1e-12);
   EXPECT_EQ(eval(f, {0.25})[0], 0.5);
   EXPECT_EQ(eval(f, {0})[0], 0.0);
@@ -105,7 +107,8 @@ TEST(SampledFunction, EncodeDecodeRangeAndTwoInputs) {
 
   // 2 x 2 table, first input varying fastest: s(0,0)=0 s(1,0)=1 s(0,1)=0 s(1,1)=0.
   // Bilinear in the middle: 0.25.
-  TvdPDSampledFunction bilinear({0, 1, 0, 1}, {0, 1}, {2, 2}, 8, {}, {}, std::vector<uint8_t>{0, 255, 0, 0});
+  TvdPDSampledFunction bilinear({0, 1, 0, 1}, {0, 1}, {2, 2}, 8, {}, {},
+                                std::vector<uint8_t>{0, 255, 0, 0});
   ASSERT_TRUE(bilinear.IsOk());
   EXPECT_NEAR(eval(bilinear, {0.5, 0.5})[0], 0.25, 1e-9);
   EXPECT_NEAR(eval(bilinear, {1, 0})[0], 1, 1e-9);
@@ -121,7 +124,8 @@ TEST(SampledFunction, EncodeDecodeRangeAndTwoInputs) {
       TvdPDSampledFunction({0, 1, 0, 1}, {0, 1}, {1 << 20, 1 << 20}, 1, {}, {}, ramp).IsOk());
 }
 
-std::unique_ptr<TvdPDPostScriptFunction> calculator(int inputs, int outputs,
+std::unique_ptr<TvdPDPostScriptFunction> calculator(int inputs,
+                                                    int outputs,
                                                     const std::string& program) {
   std::vector<double> domain, range;
   for (int i = 0; i < inputs; ++i) {
@@ -195,8 +199,8 @@ TEST(PostScriptFunction, OperatorSemantics) {
       {"{ pop 0 1 atan }", 0},
       {"{ pop -1 0 atan }", 270},
       {"{ pop 90 sin }", 1},
-      {"{ pop 1 2 3 3 1 roll pop pop }", 3},  // 3 1 2 after the roll
-      {"{ pop 1 2 3 3 -1 roll pop pop }", 2}, // 2 3 1
+      {"{ pop 1 2 3 3 1 roll pop pop }", 3},   // 3 1 2 after the roll
+      {"{ pop 1 2 3 3 -1 roll pop pop }", 2},  // 2 3 1
       {"{ pop 1 2 3 2 copy add add add add }", 11},
       {"{ pop 5 6 7 2 index exch pop exch pop exch pop }", 5},
       {"{ pop 3 4 lt { 10 } { 20 } ifelse }", 10},
@@ -213,8 +217,9 @@ TEST(PostScriptFunction, OperatorSemantics) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     const std::string text = c.program;
-    TvdPDPostScriptFunction f({0, 1}, {-1e10, 1e10},
-                              std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    TvdPDPostScriptFunction f(
+        {0, 1}, {-1e10, 1e10},
+        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     ASSERT_TRUE(f.IsOk());
     EXPECT_NEAR(eval(f, {0.5})[0], c.expected, 1e-9);
   }
@@ -243,8 +248,8 @@ TEST(PostScriptFunction, BadProgramsAndRunTimeErrors) {
         "{ 1 { 1 } if }", "{ 3 7 roll }", "{ 200 copy }", "{ pop 0 0 atan }", "{ true add }"}) {
     SCOPED_TRACE(failing);
     const std::string text = failing;
-    TvdPDPostScriptFunction f({0, 1}, {0.25, 1},
-                              std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    TvdPDPostScriptFunction f(
+        {0, 1}, {0.25, 1}, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     ASSERT_TRUE(f.IsOk());
     EXPECT_EQ(eval(f, {0.5})[0], 0.25);
   }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "TvdPDDeviceColorSpaces.h"
 #include "TvdPDArray.h"
+#include "TvdPDDeviceColorSpaces.h"
 #include "TvdPDParser.h"
 #include "TvdPDState.h"
 
@@ -81,7 +81,7 @@ TEST(DefaultTransformation, BoxNormalisationResolutionAndDefaultBox) {
 TEST(ConcatCTM, MultipliesInPdfOrderAndClamps) {
   const TvdPDRect box(0, 0, 100, 100);
   TvdPDState s(72, 72, 0, &box);
-  s.ConcatCTM(TvdPDMatrix(2, 0, 0, 2, 10, 0));   // scale then move (in the new space)
+  s.ConcatCTM(TvdPDMatrix(2, 0, 0, 2, 10, 0));  // scale then move (in the new space)
   s.ConcatCTM(TvdPDMatrix(1, 0, 0, 1, 5, 0));
   const Point p = apply(s, 1, 1);
   EXPECT_DOUBLE_EQ(p.x, (1 + 5) * 2 + 10);
