@@ -129,10 +129,13 @@ void TvdPDImageColorMap::GetRGB(std::span<const uint8_t> X,
   for (size_t c = 0; c < width; ++c) {
     key = (key << 8) | X[currentIndex + c];
   }
+  // One or two sample bytes: a slot for every possible pixel, so no pixel ever
+  // evicts another. Wider pixels share a hashed, direct-mapped cache.
+  const bool direct = width <= 2;
   if (FRGBCache.empty()) {
-    FRGBCache.resize(kCacheSize);
+    FRGBCache.resize(direct ? (size_t{1} << (8 * width)) : kCacheSize);
   }
-  CachedRGB& slot = FRGBCache[(key * 0x9E3779B97F4A7C15ull) >> 52];
+  CachedRGB& slot = FRGBCache[direct ? key : (key * 0x9E3779B97F4A7C15ull) >> 52];
   if (!slot.valid || slot.key != key) {
     slot.rgb = rgb;
     convertRGB(X, currentIndex, slot.rgb);

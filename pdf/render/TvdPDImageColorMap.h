@@ -54,7 +54,8 @@ class TvdPDImageColorMap {
   // RGB results remembered per sample pattern: an image repeats few colours,
   // and a tint transform or CMYK interpolation per pixel is the dominant cost.
   // The conversion is a pure function of the samples, so the cache never
-  // changes a result. Direct-mapped; pixels of more than 8 components skip it.
+  // changes a result. Pixels of one or two bytes get a slot each (at most 65536);
+  // wider ones share a direct-mapped hash; more than 8 components skip it.
   struct CachedRGB {
     uint64_t key = 0;
     bool valid = false;
