@@ -7,6 +7,7 @@
 //   vandrel-pdf stream FILE OBJNUM   writes the object's decoded stream data to stdout
 //
 // A file that cannot be opened gives the layer's message on stderr and exit status 1.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -43,7 +44,10 @@ int Info(TvdPDDocument& doc) {
   std::printf("Pages: %lld\n", static_cast<long long>(count));
   std::printf("Version: 1.%d\n", doc.GetVersion());
   std::printf("Encrypted: %s\n", doc.GetIsEncrypted() ? "yes" : "no");
-  for (int64_t i = 1; i <= count; ++i) {
+  // A Count beyond the pages in the tree repeats them cyclically; each page found is
+  // listed once.
+  auto found = static_cast<int64_t>(doc.GetCatalog()->GetPageTree()->GetFoundCount());
+  for (int64_t i = 1; i <= std::min(count, found); ++i) {
     TvdPDPage* page = doc.GetPage(i);
     if (page == nullptr) {
       std::printf("Page %lld: missing\n", static_cast<long long>(i));

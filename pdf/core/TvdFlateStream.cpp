@@ -387,9 +387,13 @@ class TvdFlateDecode final : public TvdDecode {
             const uint8_t* src = dst - dist;
             if (dist >= length) {
               std::memcpy(dst, src, length);
+            } else if (dist == 1) {
+              std::memset(dst, *src, length);
             } else {
-              for (size_t i = 0; i < length; ++i) {
-                dst[i] = src[i];
+              // An overlapping copy repeats the last dist bytes: copy them a period at a
+              // time, each piece from bytes already written.
+              for (size_t done = 0; done < length; done += dist) {
+                std::memcpy(dst + done, src + done, std::min(dist, length - done));
               }
             }
             FWritePos += length;

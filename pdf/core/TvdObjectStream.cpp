@@ -71,10 +71,17 @@ TvdObjectStream::TvdObjectStream(TvdPDXRef& AXRef, int32_t AObjStreamNum)
 
 std::unique_ptr<TvdPDBaseObject> TvdObjectStream::GetObject(uint32_t AObjectIndex,
                                                             int32_t AObjNumber) const {
-  if (AObjectIndex >= FPDFObjects.size() || FObjNumbers[AObjectIndex] != AObjNumber) {
-    return std::make_unique<TvdPDError>();
+  if (AObjectIndex < FPDFObjects.size() && FObjNumbers[AObjectIndex] == AObjNumber) {
+    return FPDFObjects[AObjectIndex]->Clone();
   }
-  return FPDFObjects[AObjectIndex]->Clone();
+  // A cross-reference entry with the wrong index: the object is still found by its
+  // number when the stream holds it.
+  for (size_t i = 0; i < FObjNumbers.size(); ++i) {
+    if (FObjNumbers[i] == AObjNumber && !FPDFObjects[i]->IsEOF()) {
+      return FPDFObjects[i]->Clone();
+    }
+  }
+  return std::make_unique<TvdPDError>();
 }
 
 }  // namespace vandrel::pdf

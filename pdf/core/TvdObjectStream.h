@@ -16,8 +16,9 @@ class TvdObjectStream {
   // a positive N and a non-negative First, or with a bad (number, offset) pair, holds
   // no objects.
   TvdObjectStream(TvdPDXRef& AXRef, int32_t AObjStreamNum);
-  // A clone of object AObjectIndex, owned by the caller, or a TvdPDError when the index
-  // is out of range or the object stored there has another number.
+  // A clone of object AObjectIndex, owned by the caller. When the index is out of range
+  // or the object stored there has another number, the object with number AObjNumber
+  // elsewhere in the stream; a TvdPDError when there is none.
   std::unique_ptr<TvdPDBaseObject> GetObject(uint32_t AObjectIndex, int32_t AObjNumber) const;
   int32_t GetObjStrNum() const { return FObjStrNum; }
 

@@ -51,10 +51,14 @@ TvdPDBaseObject* TvdPDBaseDoc::GetObject(int32_t ObjectNumber) {
     }
   }
   auto obj = FReader->Fetch(ObjectNumber);
-  // Only numbers inside the cross-reference table can be fetched, so the cache stays
-  // within the table's size.
+  const size_t tableSize = FReader->GetXRef()->GetSize();
+  if (index >= tableSize) {
+    // Beyond the table nothing can be fetched; such numbers are not remembered, so the
+    // cache never grows past the table's size.
+    return nullptr;
+  }
   if (index >= FCollection.size()) {
-    size_t size = std::max<size_t>(index + 1, FReader->GetXRef()->GetSize());
+    size_t size = tableSize;
     FCollection.resize(size);
     FFailed.resize(size);
   }

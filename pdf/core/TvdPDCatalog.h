@@ -10,18 +10,16 @@ namespace vandrel::pdf {
 
 class TvdPDCatalog {
  public:
-  TvdPDCatalog(TvdPDBaseDoc* ADoc, TvdPDDictionary* ABaseObject)
-      : FDoc(ADoc), FBaseObject(ABaseObject) {}
+  explicit TvdPDCatalog(TvdPDDictionary* ABaseObject) : FBaseObject(ABaseObject) {}
   TvdPDPageTree* GetPageTree() {
     if (!FPageTree) {
-      FPageTree = std::make_unique<TvdPDPageTree>(FDoc, FBaseObject->LookUpAs<TvdPDDictionary>("Pages"));
+      FPageTree = std::make_unique<TvdPDPageTree>(FBaseObject->LookUpAs<TvdPDDictionary>("Pages"));
     }
     return FPageTree.get();
   }
   TvdPDDictionary* GetBaseObject() const { return FBaseObject; }
 
  private:
-  TvdPDBaseDoc* FDoc;
   TvdPDDictionary* FBaseObject;
   std::unique_ptr<TvdPDPageTree> FPageTree;
 };

@@ -28,7 +28,7 @@ void TvdPDDocument::LoadDocument(std::unique_ptr<TvdBaseStream> Stream, bool /*D
   try {
     FBaseDoc->LoadDocument(std::move(Stream), FPassword);
     FIsEncrypted = FBaseDoc->GetIsEncrypted();
-    FCatalog = std::make_unique<TvdPDCatalog>(FBaseDoc.get(), FBaseDoc->GetDocRoot());
+    FCatalog = std::make_unique<TvdPDCatalog>(FBaseDoc->GetDocRoot());
   } catch (const ExInvalidPassword&) {
     CloseDocument();
     throw ExPasswordRequired();

@@ -91,7 +91,13 @@ void TvdPDFFaultTolerance::ReConstructXRefTable(TvdBaseStream& AStream, TvdPDXRe
       continue;
     }
     if (expectTrailer && obj->IsDict()) {
-      trailer.reset(static_cast<TvdPDDictionary*>(obj.release()));
+      // The last trailer wins, except that one without Root (the first-page trailer of a
+      // linearized file comes first, the last one may lack Root) does not replace one
+      // that has it.
+      auto* dict = static_cast<TvdPDDictionary*>(obj.get());
+      if (!trailer || dict->LookupRefObj("Root") || !trailer->LookupRefObj("Root")) {
+        trailer.reset(static_cast<TvdPDDictionary*>(obj.release()));
+      }
       expectTrailer = false;
     }
   }

@@ -6,8 +6,7 @@
 
 namespace vandrel::pdf {
 
-TvdPDPageTree::TvdPDPageTree(TvdPDBaseDoc* ADoc, TvdPDDictionary* ARoot)
-    : FDoc(ADoc), FRoot(ARoot) {}
+TvdPDPageTree::TvdPDPageTree(TvdPDDictionary* ARoot) : FRoot(ARoot) {}
 
 int64_t TvdPDPageTree::GetCount() {
   if (!FCount) {

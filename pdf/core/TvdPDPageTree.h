@@ -14,8 +14,9 @@ namespace vandrel::pdf {
 
 class TvdPDPageTree {
  public:
-  // ARoot is the root Pages node (owned by ADoc), or nullptr when the catalog has none.
-  TvdPDPageTree(TvdPDBaseDoc* ADoc, TvdPDDictionary* ARoot);
+  // ARoot is the root Pages node (owned by the document), or nullptr when the catalog
+  // has none. References inside the tree resolve through the document.
+  explicit TvdPDPageTree(TvdPDDictionary* ARoot);
 
   // The root's Count; when it is missing, not an integer or negative, the number of
   // pages found.
@@ -32,7 +33,6 @@ class TvdPDPageTree {
  private:
   void Walk();
 
-  TvdPDBaseDoc* FDoc;
   TvdPDDictionary* FRoot;
   std::optional<int64_t> FCount;
   bool FWalked = false;

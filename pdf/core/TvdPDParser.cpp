@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "TvdBaseStream.h"
+#include "TvdFilterStream.h"
 #include "TvdMemoryStream.h"
 #include "TvdPDArray.h"
 #include "TvdPDDictionary.h"
@@ -202,9 +203,14 @@ std::unique_ptr<TvdPDBaseObject> TvdPDParser::MakeStream(std::unique_ptr<TvdPDBa
   auto raw = base->MakeSubStream(static_cast<uint64_t>(dataStart), static_cast<uint64_t>(extent),
                                  true);
   std::shared_ptr<TvdPDDictionary> dict(static_cast<TvdPDDictionary*>(Dict.release()));
-  auto stream = TvdPDFilterManager::GetFilter(std::move(dict), std::move(raw));
+  auto stream = TvdPDFilterManager::GetFilter(dict, std::move(raw));
   if (!stream) {
-    return std::make_unique<TvdPDError>();
+    // A Filter entry of an unusable type (or DecodeParms without Filter): the object
+    // stays readable with its dictionary, and its data decodes to nothing, as with an
+    // unknown filter.
+    auto empty = base->MakeSubStream(static_cast<uint64_t>(dataStart), 0, true);
+    return std::make_unique<TvdPDStream>(
+        std::move(dict), std::make_shared<TvdEOFStream>(std::move(empty)));
   }
   return stream;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <tuple>
 
 #include "TvdObjectStream.h"
 #include "TvdPDArray.h"
@@ -147,7 +148,10 @@ bool TvdPDXRef::GenerateTable() {
   std::set<int64_t> visited;
   for (;;) {
     if (!visited.insert(offset).second) {
-      break;  // a Prev chain that comes back to a section already read ends here
+      // A Prev chain that comes back to a section already read ends here. The sections
+      // it skipped are unknown, so the table counts as damaged and is rebuilt.
+      FOk = false;
+      break;
     }
     std::optional<int64_t> prev = ReadSection(offset);
     if (!FOk || !FTrailerDict || !prev) {
@@ -376,13 +380,33 @@ std::optional<int64_t> TvdPDXRef::ReadXRefStream(TvdPDBaseObject& Obj) {
 }
 
 std::vector<int32_t> TvdPDXRef::GetObjectNumbers() const {
-  std::vector<int32_t> out;
+  struct Item {
+    bool compressed;
+    uint32_t where;  // file offset, or object stream number
+    uint32_t index;
+    int32_t num;
+  };
+  std::vector<Item> items;
   size_t shift = IndexOf(0);
-  for (size_t i = shift; i < FEntries.size(); ++i) {
+  // Object 0 heads the free list and is never a real object.
+  for (size_t i = shift + 1; i < FEntries.size(); ++i) {
     const TvdPDXRefEntry& e = FEntries[i];
     if (e.FDefined && e.FEntryType != TvdPDXRefEntrytype::xeFree) {
-      out.push_back(static_cast<int32_t>(i - shift));
+      bool compressed = e.FEntryType == TvdPDXRefEntrytype::xeCompressed;
+      items.push_back({compressed, e.FOffset, compressed ? e.FGenNum : 0,
+                       static_cast<int32_t>(i - shift)});
     }
+  }
+  // Reading order: objects in the file by offset, then each object stream's objects
+  // together, so that every object stream is unpacked once.
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return std::tie(a.compressed, a.where, a.index, a.num) <
+           std::tie(b.compressed, b.where, b.index, b.num);
+  });
+  std::vector<int32_t> out;
+  out.reserve(items.size());
+  for (const Item& it : items) {
+    out.push_back(it.num);
   }
   return out;
 }

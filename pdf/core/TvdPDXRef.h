@@ -49,7 +49,8 @@ class TvdPDXRef {
     return Index < FEntries.size() ? &FEntries[Index] : nullptr;
   }
   bool IsEntryFree(size_t Index) const;
-  // The numbers of all objects the table lists as in use or compressed, ascending.
+  // The numbers of all objects the table lists as in use or compressed, in reading
+  // order: by file offset, then grouped by object stream.
   std::vector<int32_t> GetObjectNumbers() const;
   TvdPDObjectResolver* GetParentDoc() const { return FParentDoc; }
   TvdBaseStream* GetStream() const { return FStream; }

@@ -170,8 +170,13 @@ TEST(Parser, StreamsAreReadToTheirEndstream) {
     auto clone = s->Clone();
     EXPECT_EQ(As<TvdPDStream>(clone.get())->GetStream(), s->GetStream());
   }
-  // DecodeParms without Filter gives no stream object.
-  EXPECT_TRUE(Parse("<< /DecodeParms << >> /DP 1 >> stream\nx\nendstream")->IsDict() == false);
+  // Filter of an unusable type, or DecodeParms without Filter: a stream without data.
+  for (const char* text : {"<< /DecodeParms << /K 1 >> >> stream\nx\nendstream",
+                           "<< /Filter (FlateDecode) >> stream\nx\nendstream"}) {
+    auto obj = Parse(text);
+    ASSERT_TRUE(obj->IsStream()) << text;
+    EXPECT_TRUE(As<TvdPDStream>(obj.get())->GetDecodedData().empty());
+  }
 }
 
 TEST(Parser, StopsAtInlineImageData) {
