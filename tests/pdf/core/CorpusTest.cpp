@@ -27,6 +27,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The corpus folder: VANDREL_CORPUS when CTest sets it, else the folder the build was
+// configured with (the discovered tests do not always receive their environment).
+fs::path CorpusDir() {
+  fs::path dir = vandrel::testing::corpusDir();
+  return dir.empty() ? fs::path(VANDREL_CORPUS_FALLBACK) : dir;
+}
+
 struct Row {
   std::string path;
   std::string features;
@@ -147,7 +154,7 @@ bool Has(const std::string& features, std::initializer_list<const char*> tags) {
 }  // namespace
 
 TEST(Corpus, EveryPdfOpensAsQpdfSees) {
-  const fs::path dir = vandrel::testing::corpusDir();
+  const fs::path dir = CorpusDir();
   const fs::path manifest = dir / "MANIFEST.tsv";
   VANDREL_REQUIRE_CORPUS_FILE(manifest);
   auto rows = PdfRows(manifest);
@@ -270,7 +277,7 @@ bool OwnFilters(TvdPDDictionary& dict) {
 // Streams with every filter of this layer (predictors included) decode to what qpdf
 // decodes, on the corpus files that use the rarer filters and predictors.
 TEST(Corpus, DecodedStreamsMatchQpdf) {
-  const fs::path dir = vandrel::testing::corpusDir();
+  const fs::path dir = CorpusDir();
   const fs::path manifest = dir / "MANIFEST.tsv";
   VANDREL_REQUIRE_CORPUS_FILE(manifest);
   std::map<std::string, int> perFeature;
