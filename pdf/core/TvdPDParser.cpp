@@ -179,7 +179,15 @@ std::unique_ptr<TvdPDBaseObject> TvdPDParser::MakeStream(std::unique_ptr<TvdPDBa
   FLexer->SkiptoNextLine();
   const int64_t dataStart = FLexer->GetPosition();
   int64_t extent;
-  const int64_t found = FindEndstream(*base, static_cast<uint64_t>(dataStart));
+  int64_t found;
+  if (auto known = FXRef ? FXRef->LookupEndstream(dataStart) : std::nullopt) {
+    found = *known;
+  } else {
+    found = FindEndstream(*base, static_cast<uint64_t>(dataStart));
+    if (FXRef) {
+      FXRef->RememberEndstream(dataStart, found);
+    }
+  }
   if (found < 0) {
     extent = 4999;
     FLexer->SetPosition(dataStart + extent);

@@ -80,6 +80,22 @@ TvdPDXRef::TvdPDXRef(TvdPDObjectResolver* AParentDoc, TvdBaseStream* AStream)
 
 TvdPDXRef::~TvdPDXRef() = default;
 
+std::optional<int64_t> TvdPDXRef::LookupEndstream(int64_t Start) const {
+  auto it = FEndstreams.upper_bound(Start);
+  if (it == FEndstreams.begin()) {
+    return std::nullopt;
+  }
+  --it;  // the nearest search that started at or before Start
+  if (it->second < 0 || Start <= it->second) {
+    return it->second;
+  }
+  return std::nullopt;
+}
+
+void TvdPDXRef::RememberEndstream(int64_t Start, int64_t Found) {
+  FEndstreams[Start] = Found;
+}
+
 bool TvdPDXRef::IsEntryFree(size_t Index) const {
   return Index >= FEntries.size() || FEntries[Index].FEntryType == TvdPDXRefEntrytype::xeFree;
 }

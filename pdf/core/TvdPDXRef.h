@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -57,6 +58,12 @@ class TvdPDXRef {
   bool GetIsRebuilt() const { return FRebuilt; }
   bool GetWriteAsStream() const { return FWriteAsStream; }
 
+  // Known results of searches for "endstream": the first one at or after Start is at
+  // Found (-1: none up to the end of the file). Shared by every parser of the file, so
+  // that a file full of unterminated streams is still scanned in linear time.
+  std::optional<int64_t> LookupEndstream(int64_t Start) const;
+  void RememberEndstream(int64_t Start, int64_t Found);
+
   // Entry list bookkeeping used by the readers and the rebuild.
   bool EnsureSize(uint64_t Count);  // false when Count is beyond what this file can hold
   void DefineEntry(size_t Index, TvdPDXRefEntrytype AType, uint32_t AOffset, uint32_t AGen,
@@ -88,6 +95,7 @@ class TvdPDXRef {
   uint64_t FMaxEntries;
   std::unique_ptr<TvdObjectStream> FObjectStream;  // the one object stream kept unpacked
   std::set<int32_t> FObjStmLoading;                // guards object streams inside themselves
+  std::map<int64_t, int64_t> FEndstreams;          // search start -> "endstream" found
 };
 
 }  // namespace vandrel::pdf
