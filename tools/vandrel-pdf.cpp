@@ -34,8 +34,11 @@ std::string Box(const std::optional<TvdPDRect>& r) {
   if (!r) {
     return "none";
   }
+  // The array's own order is kept in the rectangle; print the corners in order.
   char buf[128];
-  std::snprintf(buf, sizeof buf, "[%g %g %g %g]", r->Left, r->Bottom, r->Right, r->Top);
+  std::snprintf(buf, sizeof buf, "[%g %g %g %g]", std::min(r->Left(), r->Right()),
+                std::min(r->Top(), r->Bottom()), std::max(r->Left(), r->Right()),
+                std::max(r->Top(), r->Bottom()));
   return buf;
 }
 

@@ -8,9 +8,7 @@ namespace vandrel::pdf {
 std::optional<TvdPDRect> TvdPDInheritedProperty::GetBox(std::string_view Key) const {
   for (const TvdPDInheritedProperty* e = this; e != nullptr; e = e->FParentElement) {
     if (auto* arr = e->FBaseObject->LookUpAs<TvdPDArray>(Key)) {
-      if (auto rect = TvdPDRect::FromArray(arr)) {
-        return rect;
-      }
+      return TvdPDRect(arr);
     }
   }
   return std::nullopt;

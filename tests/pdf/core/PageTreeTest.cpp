@@ -96,13 +96,14 @@ TEST(PageTree, InheritedAttributesAndResources) {
   TvdPDPage* p1 = doc->GetPage(1);
   TvdPDPage* p2 = doc->GetPage(2);
   ASSERT_TRUE(p1 && p2);
-  EXPECT_EQ(p1->GetMediaBox()->Right, 600);  // from the root
-  EXPECT_EQ(p1->GetCropBox()->Left, 10);     // from the intermediate node
+  EXPECT_EQ(p1->GetMediaBox()->Right(), 600);  // from the root
+  EXPECT_EQ(p1->GetCropBox()->Left(), 10);     // from the intermediate node
   EXPECT_EQ(p1->GetRotate(), 180);
   EXPECT_EQ(p2->GetRotate(), 90);
-  EXPECT_EQ(p2->GetMediaBox()->Right, 100);
-  EXPECT_EQ(p2->GetCropBox()->Left, 0);  // corners put in order
-  EXPECT_EQ(p2->GetCropBox()->Right, 200);
+  EXPECT_EQ(p2->GetMediaBox()->Right(), 100);
+  // The array's order is kept: the state puts reversed corners in order when drawing.
+  EXPECT_EQ(p2->GetCropBox()->Left(), 200);
+  EXPECT_EQ(p2->GetCropBox()->Bottom(), 0);
 
   using C = TvdPDResourceCategory;
   // The page's own resources replace the node's; the sibling inherits the node's.

@@ -95,7 +95,7 @@ TEST(XRef, MissingOrBrokenTablesAreRebuiltByScanning) {
     ASSERT_NO_THROW(doc.LoadDocument(std::make_unique<TvdMemoryStream>(std::string_view(c.data))));
     EXPECT_EQ(doc.GetPageCount(), 1);
     ASSERT_NE(doc.GetPage(1), nullptr);
-    EXPECT_EQ(doc.GetPage(1)->GetMediaBox()->Top, 200);
+    EXPECT_EQ(doc.GetPage(1)->GetMediaBox()->Bottom(), 200);  // the fourth number
   }
 }
 
