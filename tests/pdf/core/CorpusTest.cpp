@@ -27,11 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The corpus folder: VANDREL_CORPUS when CTest sets it, else the folder the build was
-// configured with (the discovered tests do not always receive their environment).
 fs::path CorpusDir() {
-  fs::path dir = vandrel::testing::corpusDir();
-  return dir.empty() ? fs::path(VANDREL_CORPUS_FALLBACK) : dir;
+  return vandrel::testing::corpusDir();
 }
 
 struct Row {
