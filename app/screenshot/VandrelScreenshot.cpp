@@ -3,9 +3,13 @@
 // paints itself, and saves what the screen shows of the window as a PNG, with the
 // see-through corners transparent.
 //
-// Usage: vandrel_screenshot <engine library> <output.png> [start | settings | recognition]
-// (the screen to show; recognition by default)
+// Usage: vandrel_screenshot <engine library> <output.png>
+//            [start | pdf | image | settings | recognition] [language code]
+// (the screen to show, recognition by default; the interface language, de by default).
+// The program's folder, with the language files, is the engine library's folder's parent.
+#include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -61,12 +65,13 @@ QImage samplePage() {
 int main(int argc, char** argv) {
   vandrel::app::TVandrelApplication app(argc, argv);
   vandrel::app::TVandrelApplication::setApplicationName(QStringLiteral("Vandrel"));
-  if (argc != 3 && argc != 4) {
+  if (argc < 3 || argc > 5) {
     std::fprintf(stderr, "usage: vandrel_screenshot <engine library> <output.png> "
-                         "[start | settings | recognition]\n");
+                         "[start | pdf | image | settings | recognition] [language]\n");
     return 2;
   }
-  const QString screen = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("recognition");
+  const QString screen = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("recognition");
+  const QString language = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("de");
   const QString output = QString::fromLocal8Bit(argv[2]);
   QTemporaryDir scratch;
   const QString sample = scratch.path() + QStringLiteral("/Protokoll.png");
@@ -76,7 +81,8 @@ int main(int argc, char** argv) {
 
   StderrSink sink;
   vandrel::app::TFormMainOptions options;
-  options.ProgramDir = scratch.path();
+  options.ProgramDir = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteDir().absolutePath() +
+                       QStringLiteral("/..");
   options.EngineFile = QString::fromLocal8Bit(argv[1]);
   options.SystemLocale = QLocale(QLocale::German, QLocale::Germany);
   options.Messages = &sink;
@@ -84,12 +90,24 @@ int main(int argc, char** argv) {
   if (!form.FormCreate()) {
     return 1;
   }
+  form.InitLanguage(language);
   form.show();
 
   int status = 1;
   QTimer::singleShot(300, &form, [&] {
-    if (screen != QStringLiteral("start")) {
+    const auto click = [&](const char16_t* tile) {
+      if (auto* button = form.findChild<QAbstractButton*>(QString::fromUtf16(tile))) {
+        button->click();
+      }
+    };
+    if (screen == QStringLiteral("pdf")) {
+      click(u"AdvMetroTilePDF");
+    } else if (screen != QStringLiteral("start")) {
+      click(u"AdvMetroTileImage");
       form.OpenImage(sample);
+      if (screen != QStringLiteral("image")) {
+        click(u"AdvMetroTileImageNext");
+      }
     }
     if (screen == QStringLiteral("recognition")) {
       form.StartRecognition();
