@@ -174,14 +174,38 @@ TEST_F(Wizard, ImageStepLoadsOnlyPicturesAndOnlyTheFirstDroppedFile) {
 }
 
 TEST_F(Wizard, TiffScansShowInTheImageStep) {
-  const QString file = Xdg.Path() + QStringLiteral("/scan.tif");
-  QImage page(120, 90, QImage::Format_RGB32);
-  page.fill(Qt::white);
-  // Qt may lack a TIFF writer; then the test has nothing to show.
-  if (!page.save(file, "TIFF")) {
-    GTEST_SKIP() << "no TIFF writer";
+  // A 4 x 4 grey TIFF, uncompressed, one strip: the commonest scan format, which Qt's
+  // own readers lack.
+  QByteArray tiff("II*\0\x08\0\0\0", 8);
+  const auto put16 = [&](int v) { tiff.append(char(v & 0xff)).append(char(v >> 8)); };
+  const auto put32 = [&](int v) { put16(v & 0xffff); put16(v >> 16); };
+  const int tags[][2] = {{256, 4}, {257, 4}, {258, 8},   {259, 1}, {262, 1},
+                         {273, 122}, {277, 1}, {278, 4}, {279, 16}};
+  put16(9);
+  for (const auto& tag : tags) {
+    put16(tag[0]);
+    put16(tag[0] == 273 || tag[0] == 279 ? 4 : 3);  // LONG or SHORT
+    put32(1);
+    put32(tag[1]);
   }
+  put32(0);
+  tiff.append(QByteArray(16, char(0x80)));
+  const QString file = Xdg.Path() + QStringLiteral("/scan.tif");
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(tiff);
+  out.close();
+
+  Button(u"AdvMetroTileImage")->click();
   EXPECT_TRUE(Form->OpenImage(file));
+  EXPECT_TRUE(Button(u"AdvMetroTileImageNext")->isEnabled());
+  // A TIFF cut off inside its pixels is refused like any other unreadable picture.
+  Button(u"RzLabelImageClear")->click();
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(tiff.left(60));
+  out.close();
+  EXPECT_FALSE(Form->OpenImage(file));
+  EXPECT_FALSE(Button(u"AdvMetroTileImageNext")->isEnabled());
 }
 
 TEST_F(Wizard, CancelDeletesOnlyTheTiffMadeFromAPdf) {
