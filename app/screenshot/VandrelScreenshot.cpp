@@ -4,7 +4,7 @@
 // see-through corners transparent.
 //
 // Usage: vandrel_screenshot <engine library> <output.png>
-//            [start | pdf | image | settings | recognition] [language code]
+//            [start | pdf | image | settings | recognition | dialog] [language code]
 // (the screen to show, recognition by default; the interface language, de by default).
 // The program's folder, with the language files, is the engine library's folder's parent.
 #include <QAbstractButton>
@@ -19,6 +19,9 @@
 
 #include <cstdio>
 
+#include <QListWidget>
+
+#include "TAdvMetroTaskDialog.h"
 #include "TFormMain.h"
 #include "TMessageSink.h"
 #include "TVandrelApplication.h"
@@ -30,6 +33,18 @@ class StderrSink : public vandrel::app::TMessageSink {
   void ShowMessage(const QString& text) override {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   }
+  // The error dialog is pictured on its own: it is saved to Output and closed.
+  void ShowTaskDialog(const QString& instruction, const QString& content,
+                      const QString& footer) override {
+    vandrel::app::TAdvMetroTaskDialog dialog(instruction, content, footer);
+    QTimer::singleShot(500, &dialog, [&] {
+      Saved = dialog.grab().save(Output);
+      dialog.accept();
+    });
+    dialog.exec();
+  }
+  QString Output;
+  bool Saved = false;
 };
 
 // A short German letter, large enough for the engine to read comfortably.
@@ -67,7 +82,7 @@ int main(int argc, char** argv) {
   vandrel::app::TVandrelApplication::setApplicationName(QStringLiteral("Vandrel"));
   if (argc < 3 || argc > 5) {
     std::fprintf(stderr, "usage: vandrel_screenshot <engine library> <output.png> "
-                         "[start | pdf | image | settings | recognition] [language]\n");
+                         "[start | pdf | image | settings | recognition | dialog] [language]\n");
     return 2;
   }
   const QString screen = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("recognition");
@@ -80,6 +95,7 @@ int main(int argc, char** argv) {
   }
 
   StderrSink sink;
+  sink.Output = output;
   vandrel::app::TFormMainOptions options;
   options.ProgramDir = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteDir().absolutePath() +
                        QStringLiteral("/..");
@@ -111,6 +127,17 @@ int main(int argc, char** argv) {
     }
     if (screen == QStringLiteral("recognition")) {
       form.StartRecognition();
+    }
+    if (screen == QStringLiteral("dialog")) {
+      // No text language checked: starting recognition shows the error dialog.
+      auto* list = form.findChild<QListWidget*>(QStringLiteral("FlatCheckListBoxSettingsLanguages"));
+      for (int i = 0; i < list->count(); ++i) {
+        list->item(i)->setCheckState(Qt::Unchecked);
+      }
+      form.StartRecognition();
+      status = sink.Saved ? 0 : 1;
+      form.close();
+      return;
     }
     // Let the last paints land before taking the picture.
     QTimer::singleShot(700, &form, [&] {
