@@ -8,8 +8,10 @@
 
 namespace vandrel::app {
 
-TAdvMetroTaskDialog::TAdvMetroTaskDialog(const QString& instruction, const QString& content,
-                                         const QString& footer, QWidget* parent)
+TAdvMetroTaskDialog::TAdvMetroTaskDialog(const QString& instruction,
+                                         const QString& content,
+                                         const QString& footer,
+                                         QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("AdvMetroTaskDialogError"));
   setWindowTitle(QStringLiteral("Vandrel"));

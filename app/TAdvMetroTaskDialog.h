@@ -10,7 +10,9 @@ class TAdvMetroTaskDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TAdvMetroTaskDialog(const QString& instruction, const QString& content, const QString& footer,
+  TAdvMetroTaskDialog(const QString& instruction,
+                      const QString& content,
+                      const QString& footer,
                       QWidget* parent = nullptr);
 };
 

@@ -47,7 +47,9 @@ class TDropIcon : public QWidget {
 
 }  // namespace
 
-TDropZone::TDropZone(const QString& name, const QString& prefix, const QString& buttonName,
+TDropZone::TDropZone(const QString& name,
+                     const QString& prefix,
+                     const QString& buttonName,
                      QWidget* parent)
     : QFrame(parent) {
   setObjectName(name);

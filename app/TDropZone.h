@@ -15,7 +15,9 @@ class TDropZone : public QFrame {
 
  public:
   // prefix names the labels RzLabel<prefix>Drag and RzLabel<prefix>Or.
-  TDropZone(const QString& name, const QString& prefix, const QString& buttonName,
+  TDropZone(const QString& name,
+            const QString& prefix,
+            const QString& buttonName,
             QWidget* parent = nullptr);
 
   QPushButton* Button() const { return FButton; }

@@ -7,23 +7,22 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
-
-#include <QMenu>
-#include <QPushButton>
-#include <QScrollArea>
 
 #include "TCrashReporter.h"
 #include "TDropZone.h"
@@ -33,12 +32,12 @@
 #include "TOnOffSlider.h"
 #include "TPanelOCR.h"
 #include "TPictureFile.h"
-#include "TsmlFormLangRes.h"
-#include "TsmlMsgLangRes.h"
 #include "TRecognitionRun.h"
 #include "TSettingsStore.h"
 #include "TTheme.h"
 #include "TWidgetKit.h"
+#include "TsmlFormLangRes.h"
+#include "TsmlMsgLangRes.h"
 
 namespace vandrel::app {
 
@@ -55,8 +54,7 @@ constexpr QRect ScreenRect{11, 52, 778, 503};
 constexpr char16_t MissingLanguageFiles[] =
     u"Sprachdateien nicht gefunden, bitte nehmen Sie\neine Neuinstallation der Software vor!";
 
-QToolButton* makeWindowButton(QWidget* parent, const QString& name, const QString& symbol,
-                              int x) {
+QToolButton* makeWindowButton(QWidget* parent, const QString& name, const QString& symbol, int x) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
   button->setText(symbol);
@@ -108,7 +106,9 @@ TFormMain::TFormMain(TFormMainOptions options, QWidget* parent)
   smlMsgLangRes->SetLangFileName(QStringLiteral("de.ini"));
 }
 
-TFormMain::~TFormMain() { Uninitialize(); }
+TFormMain::~TFormMain() {
+  Uninitialize();
+}
 
 QString TFormMain::VersionText() {
   return QString::number(VANDREL_VERSION_MAJOR) + QLatin1Char('.') +
@@ -204,9 +204,8 @@ void TFormMain::InitLanguage(const QString& code) {
 QStringList TFormMain::LanguageMenuEntries() const {
   QStringList entries;
   const QDir folder(FStartup.ProgramDir);
-  for (const QString& name :
-       folder.entryList({QStringLiteral("*.ini")},
-                        QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+  for (const QString& name : folder.entryList(
+           {QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
     entries.append(name.left(2).toUpper());
   }
   return entries;
@@ -216,17 +215,15 @@ void TFormMain::ShowLanguageMenu() {
   // Rebuilt on every opening, so newly installed language files show up.
   FLanguageMenu->clear();
   for (const QString& entry : LanguageMenuEntries()) {
-    FLanguageMenu->addAction(entry, this, [this, entry] {
-      InitLanguage(QString(entry).remove(QLatin1Char('&')));
-    });
+    FLanguageMenu->addAction(
+        entry, this, [this, entry] { InitLanguage(QString(entry).remove(QLatin1Char('&'))); });
   }
   FLanguageMenu->popup(mapToGlobal(RzLabelLanguage->geometry().topLeft() + QPoint(0, 15)));
 }
 
 QString TFormMain::HelpFile() const {
-  const QString file =
-      FStartup.ProgramDir + QLatin1Char('/') + RzLabelLanguage->text().toLower() +
-      QStringLiteral(".pdf");
+  const QString file = FStartup.ProgramDir + QLatin1Char('/') + RzLabelLanguage->text().toLower() +
+                       QStringLiteral(".pdf");
   return QFileInfo(file).isFile() ? file : QString();
 }
 
@@ -257,18 +254,18 @@ void TFormMain::BuildWindow() {
     const QImage picture = FBackground.toImage().convertToFormat(QImage::Format_RGB32);
     // createMaskFromColor marks the matching pixels with bit 1, which
     // QBitmap::fromImage reads as white, that is clear: the colour key falls out.
-    setMask(QBitmap::fromImage(
-        picture.createMaskFromColor(TTheme::ColourKey.rgb(), Qt::MaskInColor)));
+    setMask(
+        QBitmap::fromImage(picture.createMaskFromColor(TTheme::ColourKey.rgb(), Qt::MaskInColor)));
   }
 
   RzLabelLanguage = new QLabel(this);
   RzLabelLanguage->setObjectName(QStringLiteral("RzLabelLanguage"));
   RzLabelLanguage->setGeometry(640, 12, 44, 28);
   RzLabelLanguage->setAlignment(Qt::AlignCenter);
-  RzLabelLanguage->setStyleSheet(QStringLiteral(
-      "QLabel { color: #e8eef5; border: 1px solid rgba(255, 255, 255, 90);"
-      " border-radius: 6px; font-weight: 600; }"
-      "QLabel:hover { background: rgba(255, 255, 255, 40); }"));
+  RzLabelLanguage->setStyleSheet(
+      QStringLiteral("QLabel { color: #e8eef5; border: 1px solid rgba(255, 255, 255, 90);"
+                     " border-radius: 6px; font-weight: 600; }"
+                     "QLabel:hover { background: rgba(255, 255, 255, 40); }"));
   RzLabelLanguage->setCursor(Qt::PointingHandCursor);
   RzLabelLanguage->installEventFilter(this);
   FLanguageMenu = new QMenu(this);
@@ -276,8 +273,7 @@ void TFormMain::BuildWindow() {
 
   ImageHelp = makeWindowButton(this, QStringLiteral("ImageHelp"), QStringLiteral("?"), 692);
   ImageHelp->setToolTip(QStringLiteral("Hilfe (F1)"));
-  ImageMinimize =
-      makeWindowButton(this, QStringLiteral("ImageMinimize"), QStringLiteral("–"), 726);
+  ImageMinimize = makeWindowButton(this, QStringLiteral("ImageMinimize"), QStringLiteral("–"), 726);
   ImageMinimize->setToolTip(QStringLiteral("Minimieren"));
   ImageClose = makeWindowButton(this, QStringLiteral("ImageClose"), QStringLiteral("✕"), 760);
   ImageClose->setToolTip(QStringLiteral("Schließen"));
@@ -310,8 +306,7 @@ void TFormMain::BuildWindow() {
   RzPanelOCR->setGeometry(ScreenRect);
   connect(RzPanelOCR->CancelTile(), &TMetroTile::clicked, this, &TFormMain::Cancel);
   // Saving the recognised text is the output step's; the save tile waits for it.
-  connect(FRun, &TRecognitionRun::ShowStep3Requested, this,
-          [this] { ShowScreen(RzPanelOCR); });
+  connect(FRun, &TRecognitionRun::ShowStep3Requested, this, [this] { ShowScreen(RzPanelOCR); });
   connect(FRun, &TRecognitionRun::BackRequested, this, [this] { ShowScreen(RzPanelSettings); });
   connect(FRun, &TRecognitionRun::RepaintRequested, this, [this] { repaint(); });
   ShowScreen(RzPanelStart);

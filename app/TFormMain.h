@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QWidget>
-
 #include <memory>
 
 #include "TRecognitionOptions.h"

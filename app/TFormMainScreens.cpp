@@ -35,11 +35,11 @@ QPushButton* makeLink(QWidget* parent, const QString& name) {
   link->setObjectName(name);
   link->setFlat(true);
   link->setCursor(Qt::PointingHandCursor);
-  link->setStyleSheet(QStringLiteral(
-      "QPushButton { border: none; color: #1f6fb2; text-decoration: underline;"
-      " text-align: right; padding: 0; }"
-      "QPushButton:hover { color: #2a80c8; }"
-      "QPushButton:focus { outline: none; color: #185c94; }"));
+  link->setStyleSheet(
+      QStringLiteral("QPushButton { border: none; color: #1f6fb2; text-decoration: underline;"
+                     " text-align: right; padding: 0; }"
+                     "QPushButton:hover { color: #2a80c8; }"
+                     "QPushButton:focus { outline: none; color: #185c94; }"));
   link->setGeometry(ContentRect.right() - 220, 70, 221, 22);
   link->hide();
   return link;
@@ -98,11 +98,11 @@ void TFormMain::BuildPDF() {
   RzLabelPDFClear = makeLink(RzPanelPDF, QStringLiteral("RzLabelPDFClear"));
   AdvGaugeCirclePDF = new TGaugeCircle(RzPanelPDF);
   AdvGaugeCirclePDF->setObjectName(QStringLiteral("AdvGaugeCirclePDF"));
-  AdvGaugeCirclePDF->setGeometry(ContentRect.center().x() - 90, ContentRect.center().y() - 90,
-                                 180, 180);
+  AdvGaugeCirclePDF->setGeometry(ContentRect.center().x() - 90, ContentRect.center().y() - 90, 180,
+                                 180);
   AdvGaugeCirclePDF->hide();
-  auto* cancel = MakeTile(RzPanelPDF, QStringLiteral("AdvMetroTilePDFCancel"),
-                          QStringLiteral("Abbrechen"), 0);
+  auto* cancel =
+      MakeTile(RzPanelPDF, QStringLiteral("AdvMetroTilePDFCancel"), QStringLiteral("Abbrechen"), 0);
   AdvMetroTilePDFNext =
       MakeTile(RzPanelPDF, QStringLiteral("AdvMetroTilePDFNext"), QStringLiteral("Weiter"), 2);
   AdvMetroTilePDFNext->setEnabled(false);
@@ -131,8 +131,8 @@ void TFormMain::BuildImage() {
 
   auto* cancel = MakeTile(RzPanelImage, QStringLiteral("AdvMetroTileImageCancel"),
                           QStringLiteral("Abbrechen"), 0);
-  AdvMetroTileImageNext = MakeTile(RzPanelImage, QStringLiteral("AdvMetroTileImageNext"),
-                                   QStringLiteral("Weiter"), 2);
+  AdvMetroTileImageNext =
+      MakeTile(RzPanelImage, QStringLiteral("AdvMetroTileImageNext"), QStringLiteral("Weiter"), 2);
   AdvMetroTileImageNext->setEnabled(false);
   connect(cancel, &TMetroTile::clicked, this, &TFormMain::Cancel);
   connect(AdvMetroTileImageNext, &TMetroTile::clicked, this, [this] {
@@ -167,14 +167,13 @@ void TFormMain::BuildSettings() {
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setCheckState(Qt::Unchecked);
   }
-  auto* optionsLabel = new QLabel(QStringLiteral("Bildaufbereitung und Erkennung"),
-                                  RzPanelSettings);
+  auto* optionsLabel =
+      new QLabel(QStringLiteral("Bildaufbereitung und Erkennung"), RzPanelSettings);
   optionsLabel->setObjectName(QStringLiteral("RzLabelSettingsOptions"));
   optionsLabel->setStyleSheet(QStringLiteral("color: #232f3b; font-weight: 600;"));
   optionsLabel->setGeometry(356, 96, 390, 22);
   for (int i = 0; i < SwitchCount; ++i) {
-    auto* slider =
-        new TOnOffSlider(QString::fromUtf16(Switches[i].GermanCaption), RzPanelSettings);
+    auto* slider = new TOnOffSlider(QString::fromUtf16(Switches[i].GermanCaption), RzPanelSettings);
     slider->setObjectName(QString::fromUtf16(Switches[i].ComponentName));
     slider->setGeometry(352, 122 + i * 41, 394, 38);
     FSwitches[i] = slider;

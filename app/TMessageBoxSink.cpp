@@ -7,12 +7,12 @@
 namespace vandrel::app {
 
 void TMessageBoxSink::ShowMessage(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vandrel"), text, QMessageBox::Ok,
-                  FParent);
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vandrel"), text, QMessageBox::Ok, FParent);
   box.exec();
 }
 
-void TMessageBoxSink::ShowTaskDialog(const QString& instruction, const QString& content,
+void TMessageBoxSink::ShowTaskDialog(const QString& instruction,
+                                     const QString& content,
                                      const QString& footer) {
   TAdvMetroTaskDialog dialog(instruction, content, footer, FParent);
   dialog.exec();

@@ -29,7 +29,9 @@ void TMetroTile::SetGlyph(TGlyph glyph) {
   update();
 }
 
-QSize TMetroTile::sizeHint() const { return {200, 56}; }
+QSize TMetroTile::sizeHint() const {
+  return {200, 56};
+}
 
 void TMetroTile::enterEvent(QEnterEvent* event) {
   FHover = true;
@@ -113,8 +115,9 @@ void TMetroTile::paintEvent(QPaintEvent*) {
   f.setWeight(QFont::DemiBold);
   p.setFont(f);
   p.setPen(textColor);
-  p.drawText(textRect, (FGlyph == TGlyph::None ? Qt::AlignCenter : Qt::AlignHCenter | Qt::AlignTop) |
-                           Qt::TextWordWrap,
+  p.drawText(textRect,
+             (FGlyph == TGlyph::None ? Qt::AlignCenter : Qt::AlignHCenter | Qt::AlignTop) |
+                 Qt::TextWordWrap,
              text());
 }
 

@@ -28,9 +28,13 @@ void TOnOffSlider::SetStateCaptions(const QString& on, const QString& off) {
   update();
 }
 
-QSize TOnOffSlider::sizeHint() const { return {360, 34}; }
+QSize TOnOffSlider::sizeHint() const {
+  return {360, 34};
+}
 
-bool TOnOffSlider::hitButton(const QPoint& pos) const { return rect().contains(pos); }
+bool TOnOffSlider::hitButton(const QPoint& pos) const {
+  return rect().contains(pos);
+}
 
 void TOnOffSlider::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {

@@ -1,10 +1,9 @@
 #include "TPictureFile.h"
 
-#include <QFile>
-#include <QImageReader>
-
 #include <tiffio.h>
 
+#include <QFile>
+#include <QImageReader>
 #include <memory>
 
 namespace vandrel::app {

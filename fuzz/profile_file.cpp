@@ -1,7 +1,6 @@
 // Fuzzes the profile-file reader that reads the language files: any bytes must parse
 // without crashing, and every value read back respects the length limit.
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

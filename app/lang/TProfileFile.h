@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <optional>
 
 namespace vandrel::app {

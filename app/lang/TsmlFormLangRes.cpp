@@ -121,8 +121,8 @@ void TsmlFormLangRes::Walk(const TVisitor& visit) const {
       const int lines = listLineCount(object, property);
       for (int i = 0; i < lines; ++i) {
         visit(object, property, i,
-              componentName + QLatin1Char('_') + property + QLatin1Char('[') +
-                  QString::number(i) + QLatin1Char(']'));
+              componentName + QLatin1Char('_') + property + QLatin1Char('[') + QString::number(i) +
+                  QLatin1Char(']'));
       }
     }
   };

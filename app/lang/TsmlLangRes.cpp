@@ -1,7 +1,6 @@
 #include "TsmlLangRes.h"
 
 #include <QWidget>
-
 #include <stdexcept>
 
 #include "TProfileFile.h"
@@ -39,9 +38,12 @@ void TsmlLangRes::UpdateLangRes() {
   }
 }
 
-QString TsmlLangRes::SectionName() const { return m_Form->objectName(); }
+QString TsmlLangRes::SectionName() const {
+  return m_Form->objectName();
+}
 
-std::optional<QString> TsmlLangRes::LangValue(const TProfileFile& file, const QString& section,
+std::optional<QString> TsmlLangRes::LangValue(const TProfileFile& file,
+                                              const QString& section,
                                               const QString& key) {
   std::optional<QString> value = file.ReadString(section, key);
   if (!value || value->isEmpty()) {

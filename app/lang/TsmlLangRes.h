@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 namespace vandrel::app {
@@ -37,7 +36,8 @@ class TsmlLangRes : public QObject {
 
   // A value as the language files mean it: an empty value counts as absent, and a
   // value of two or more characters in "<" ">" loses those two characters.
-  static std::optional<QString> LangValue(const TProfileFile& file, const QString& section,
+  static std::optional<QString> LangValue(const TProfileFile& file,
+                                          const QString& section,
                                           const QString& key);
 
  protected:

@@ -12,14 +12,12 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <cstdio>
-
-#include <QListWidget>
 
 #include "TAdvMetroTaskDialog.h"
 #include "TFormMain.h"
@@ -34,7 +32,8 @@ class StderrSink : public vandrel::app::TMessageSink {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   }
   // The error dialog is pictured on its own: it is saved to Output and closed.
-  void ShowTaskDialog(const QString& instruction, const QString& content,
+  void ShowTaskDialog(const QString& instruction,
+                      const QString& content,
                       const QString& footer) override {
     vandrel::app::TAdvMetroTaskDialog dialog(instruction, content, footer);
     QTimer::singleShot(500, &dialog, [&] {
@@ -81,11 +80,13 @@ int main(int argc, char** argv) {
   vandrel::app::TVandrelApplication app(argc, argv);
   vandrel::app::TVandrelApplication::setApplicationName(QStringLiteral("Vandrel"));
   if (argc < 3 || argc > 5) {
-    std::fprintf(stderr, "usage: vandrel_screenshot <engine library> <output.png> "
-                         "[start | pdf | image | settings | recognition | dialog] [language]\n");
+    std::fprintf(stderr,
+                 "usage: vandrel_screenshot <engine library> <output.png> "
+                 "[start | pdf | image | settings | recognition | dialog] [language]\n");
     return 2;
   }
-  const QString screen = argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("recognition");
+  const QString screen =
+      argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("recognition");
   const QString language = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("de");
   const QString output = QString::fromLocal8Bit(argv[2]);
   QTemporaryDir scratch;
@@ -130,7 +131,8 @@ int main(int argc, char** argv) {
     }
     if (screen == QStringLiteral("dialog")) {
       // No text language checked: starting recognition shows the error dialog.
-      auto* list = form.findChild<QListWidget*>(QStringLiteral("FlatCheckListBoxSettingsLanguages"));
+      auto* list =
+          form.findChild<QListWidget*>(QStringLiteral("FlatCheckListBoxSettingsLanguages"));
       for (int i = 0; i < list->count(); ++i) {
         list->item(i)->setCheckState(Qt::Unchecked);
       }

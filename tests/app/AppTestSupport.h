@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
-
 #include <vector>
 
 #include "FakeZidir.h"
@@ -18,7 +17,8 @@ namespace vandrel::apptest {
 class CapturingSink : public app::TMessageSink {
  public:
   void ShowMessage(const QString& text) override { Messages.push_back(text); }
-  void ShowTaskDialog(const QString& instruction, const QString& content,
+  void ShowTaskDialog(const QString& instruction,
+                      const QString& content,
                       const QString& footer) override {
     TaskDialogs.push_back({instruction, content, footer});
   }
@@ -64,7 +64,9 @@ class PrivateXdgFolders {
     qputenv("XDG_DATA_HOME", FOldData);
   }
   QString Path() const { return FDir.path(); }
-  QString SettingsFile() const { return FDir.path() + QStringLiteral("/config/Mirekon/Vandrel.ini"); }
+  QString SettingsFile() const {
+    return FDir.path() + QStringLiteral("/config/Mirekon/Vandrel.ini");
+  }
 
  private:
   QTemporaryDir FDir;
@@ -72,6 +74,8 @@ class PrivateXdgFolders {
   QByteArray FOldData;
 };
 
-inline QString FakeEnginePath() { return QStringLiteral(FAKE_ZIDIR_PATH); }
+inline QString FakeEnginePath() {
+  return QStringLiteral(FAKE_ZIDIR_PATH);
+}
 
 }  // namespace vandrel::apptest

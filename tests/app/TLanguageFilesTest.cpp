@@ -1,22 +1,21 @@
 // Language files: the profile reader, the translation of the window and the message
 // table, the language menu with its fallback, and the completeness of de.ini and en.ini.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "AppTestSupport.h"
 #include "TFormMain.h"
 #include "TProfileFile.h"
+#include "TWidgetKit.h"
 #include "TsmlFormLangRes.h"
 #include "TsmlLangRes.h"
 #include "TsmlMsgLangRes.h"
-#include "TWidgetKit.h"
 
 using namespace vandrel::app;
 
@@ -55,20 +54,20 @@ class Languages : public ::testing::Test {
 }  // namespace
 
 TEST(ProfileFile, ReadsValuesByTheProfileRules) {
-  const TProfileFile ini = TProfileFile::Parse(QStringLiteral(
-      "\uFEFF; comment\r\n"
-      "orphan=before any section\n"
-      "[FormMain]\r\n"
-      "  Plain =  some text  \r\n"
-      "Quoted=\"  kept blanks \"\n"
-      "Empty=\n"
-      "Angle=< word >\n"
-      "Twice=first\n"
-      "twice=second\n"
-      "Equals=a=b\n"
-      "NoEquals\n"
-      "[ other ]\n"
-      "Plain=other section\n"));
+  const TProfileFile ini =
+      TProfileFile::Parse(QStringLiteral("\uFEFF; comment\r\n"
+                                         "orphan=before any section\n"
+                                         "[FormMain]\r\n"
+                                         "  Plain =  some text  \r\n"
+                                         "Quoted=\"  kept blanks \"\n"
+                                         "Empty=\n"
+                                         "Angle=< word >\n"
+                                         "Twice=first\n"
+                                         "twice=second\n"
+                                         "Equals=a=b\n"
+                                         "NoEquals\n"
+                                         "[ other ]\n"
+                                         "Plain=other section\n"));
   struct Case {
     const char* section;
     const char* key;
@@ -103,15 +102,15 @@ TEST(ProfileFile, ReadsValuesByTheProfileRules) {
 }
 
 TEST(ProfileFile, LanguageValuesTreatEmptyAsAbsentAndUnwrapAngles) {
-  const TProfileFile ini = TProfileFile::Parse(QStringLiteral(
-      "[FormMain]\nA=< word >\nB=\nC=<>\nD=<\nE=\"\"\nF=plain\n"));
+  const TProfileFile ini = TProfileFile::Parse(
+      QStringLiteral("[FormMain]\nA=< word >\nB=\nC=<>\nD=<\nE=\"\"\nF=plain\n"));
   struct Case {
     const char* key;
     std::optional<QString> value;
   };
-  const Case cases[] = {{"A", QStringLiteral(" word ")}, {"B", std::nullopt},
-                        {"C", QString()},               {"D", QStringLiteral("<")},
-                        {"E", std::nullopt},            {"F", QStringLiteral("plain")}};
+  const Case cases[] = {
+      {"A", QStringLiteral(" word ")}, {"B", std::nullopt}, {"C", QString()},
+      {"D", QStringLiteral("<")},      {"E", std::nullopt}, {"F", QStringLiteral("plain")}};
   for (const Case& c : cases) {
     EXPECT_EQ(TsmlLangRes::LangValue(ini, QStringLiteral("FormMain"), QLatin1String(c.key)),
               c.value)
@@ -156,8 +155,10 @@ TEST_F(Languages, StoredLanguageIsAppliedByItsLowerCaseFile) {
   EXPECT_EQ(Caption(*form, u"RzLabelVersion"),
             QStringLiteral(" Version  ") + TFormMain::VersionText());
   // Keys fr.ini lacks keep the German texts applied before it.
-  EXPECT_EQ(form->LangStrings[25], QStringLiteral("Bei der Texterkennung ist ein Fehler aufgetreten."));
-  EXPECT_EQ(Caption(*form, u"RzLabelImageTitle"), QStringLiteral("1. Schritt: Bilddatei auswählen"));
+  EXPECT_EQ(form->LangStrings[25],
+            QStringLiteral("Bei der Texterkennung ist ein Fehler aufgetreten."));
+  EXPECT_EQ(Caption(*form, u"RzLabelImageTitle"),
+            QStringLiteral("1. Schritt: Bilddatei auswählen"));
   EXPECT_TRUE(Sink.Warnings.empty());
 }
 
@@ -171,7 +172,8 @@ TEST_F(Languages, MenuListsEveryIniFileAndUnknownFilesFallBackToGerman) {
 
   QStringList entries = form->LanguageMenuEntries();
   entries.sort();
-  EXPECT_EQ(entries, (QStringList{QStringLiteral("DE"), QStringLiteral("EN"), QStringLiteral("SE")}));
+  EXPECT_EQ(entries,
+            (QStringList{QStringLiteral("DE"), QStringLiteral("EN"), QStringLiteral("SE")}));
 
   form->InitLanguage(QStringLiteral("en"));
   EXPECT_EQ(Caption(*form, u"RzLabelStartTitle"), QStringLiteral("Welcome to Vandrel"));

@@ -1,5 +1,7 @@
 // The wizard's screens as a whole: every transition between them, the image step,
 // the options sent when recognition starts, and what Cancel leaves behind.
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QDropEvent>
 #include <QFile>
@@ -8,9 +10,6 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QUrl>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "AppTestSupport.h"
@@ -178,8 +177,11 @@ TEST_F(Wizard, TiffScansShowInTheImageStep) {
   // own readers lack.
   QByteArray tiff("II*\0\x08\0\0\0", 8);
   const auto put16 = [&](int v) { tiff.append(char(v & 0xff)).append(char(v >> 8)); };
-  const auto put32 = [&](int v) { put16(v & 0xffff); put16(v >> 16); };
-  const int tags[][2] = {{256, 4}, {257, 4}, {258, 8},   {259, 1}, {262, 1},
+  const auto put32 = [&](int v) {
+    put16(v & 0xffff);
+    put16(v >> 16);
+  };
+  const int tags[][2] = {{256, 4},   {257, 4}, {258, 8}, {259, 1}, {262, 1},
                          {273, 122}, {277, 1}, {278, 4}, {279, 16}};
   put16(9);
   for (const auto& tag : tags) {
@@ -232,10 +234,10 @@ TEST_F(Wizard, StartingRecognitionSendsTheOptionsInTheirOrder) {
       "ImgAlizer/Inversion=2\nZoning/DetectInversion=1\nMain/GrayMode=0\nMain/FastMode=0\n"
       "Binarizer/SimpleThr=255\nWordAlizer/TextQual=-1\n");
   const char* const engineNames[] = {
-      "Bulgarian", "Danish",    "German",     "English", "Estonian",  "Finnish", "French",
-      "Indonesian", "Italian",  "Catalan",    "Croatian", "Latvian",  "Lithuanian", "Dutch",
-      "Norwegian", "Polish",    "Portuguese", "Romanian", "Russian",  "Swedish", "Slovak",
-      "Slovenian", "Spanish",   "Czech",      "Turkish", "Hungarian"};
+      "Bulgarian",  "Danish",  "German",     "English",  "Estonian", "Finnish",    "French",
+      "Indonesian", "Italian", "Catalan",    "Croatian", "Latvian",  "Lithuanian", "Dutch",
+      "Norwegian",  "Polish",  "Portuguese", "Romanian", "Russian",  "Swedish",    "Slovak",
+      "Slovenian",  "Spanish", "Czech",      "Turkish",  "Hungarian"};
   struct Case {
     const char* name;
     bool switchesOn;
@@ -255,11 +257,10 @@ TEST_F(Wizard, StartingRecognitionSendsTheOptionsInTheirOrder) {
   ToSettings();
   for (const Case& c : cases) {
     FakeZidir_Reset(1, nullptr, 0, ZIDIR_OK);
-    for (const char16_t* name :
-         {u"AdvSmoothSliderSettingsBarcodes", u"AdvSmoothSliderSettingsSkew",
-          u"AdvSmoothSliderSettingsRotation", u"AdvSmoothSliderSettingsNoise",
-          u"AdvSmoothSliderSettingsLines", u"AdvSmoothSliderSettingsMixed",
-          u"AdvSmoothSliderSettingsDict"}) {
+    for (const char16_t* name : {u"AdvSmoothSliderSettingsBarcodes", u"AdvSmoothSliderSettingsSkew",
+                                 u"AdvSmoothSliderSettingsRotation",
+                                 u"AdvSmoothSliderSettingsNoise", u"AdvSmoothSliderSettingsLines",
+                                 u"AdvSmoothSliderSettingsMixed", u"AdvSmoothSliderSettingsDict"}) {
       Button(name)->setChecked(c.switchesOn);
     }
     for (int i = 0; i < Languages()->count(); ++i) {
@@ -268,8 +269,8 @@ TEST_F(Wizard, StartingRecognitionSendsTheOptionsInTheirOrder) {
     Button(u"AdvMetroTileSettingsNext")->click();
 
     QString expected = QStringLiteral("Zoning/FindBarcodes=") +
-                       (c.switchesOn ? QLatin1Char('1') : QLatin1Char('0')) +
-                       QLatin1Char('\n') + fixed + QString::fromLatin1(c.switchOptions);
+                       (c.switchesOn ? QLatin1Char('1') : QLatin1Char('0')) + QLatin1Char('\n') +
+                       fixed + QString::fromLatin1(c.switchOptions);
     for (int i = 0; i < 26; ++i) {
       expected += QStringLiteral("Languages/") + QLatin1String(engineNames[i]) +
                   (i == c.language ? QStringLiteral("=1\n") : QStringLiteral("=0\n"));
@@ -303,8 +304,8 @@ TEST_F(Wizard, NoLanguageCheckedShowsTheDialogEveryTimeAndStaysOnSettings) {
   EXPECT_EQ(FakeZidir_Calls("Img_LoadFile"), 0);
   // The options went to the engine all the same; nothing was stored.
   EXPECT_EQ(QString::fromUtf8(FakeZidir_Option("Languages/Hungarian")), QStringLiteral("0"));
-  EXPECT_FALSE(QSettings(Xdg.SettingsFile(), QSettings::IniFormat)
-                   .contains(QStringLiteral("oLanguage2")));
+  EXPECT_FALSE(
+      QSettings(Xdg.SettingsFile(), QSettings::IniFormat).contains(QStringLiteral("oLanguage2")));
 }
 
 TEST_F(Wizard, ChangingTheInterfaceLanguageResetsTheChecksButNotTheStore) {
@@ -315,7 +316,9 @@ TEST_F(Wizard, ChangingTheInterfaceLanguageResetsTheChecksButNotTheStore) {
   Button(u"AdvMetroTileSettingsNext")->click();
   Button(u"AdvMetroTilePreviewBack")->click();
   ASSERT_EQ(QSettings(Xdg.SettingsFile(), QSettings::IniFormat)
-                .value(QStringLiteral("oLanguage15")).toInt(), 1);
+                .value(QStringLiteral("oLanguage15"))
+                .toInt(),
+            1);
 
   Form->InitLanguage(QStringLiteral("en"));
   for (int i = 0; i < Languages()->count(); ++i) {
