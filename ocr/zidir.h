@@ -79,7 +79,7 @@ typedef uint16_t ZidirChar;
 #define ZIDIR_ERR_RECOGNITION 0x7000000E
 /* Img_GetImgText: the current page has not been recognised. */
 #define ZIDIR_ERR_NOT_RECOGNIZED 0x7000000F
-/* Savers and Ocr_ProcessPages are not supported yet. */
+/* The operation is not supported. */
 #define ZIDIR_ERR_NOT_SUPPORTED 0x70000010
 /* The image's background job is running: Img_SetPage, Img_OCR (other than poll and
  * progress) and Img_GetImgText answer this code meanwhile. Img_LoadFile and
@@ -93,6 +93,11 @@ typedef uint16_t ZidirChar;
 #define ZIDIR_ERR_INTERNAL 0x70000014
 /* Img_GetSkewAngle: the page has not been prepared (Img_OCR steps 0 .. 111). */
 #define ZIDIR_ERR_NOT_PREPARED 0x70000015
+/* Svr_SaveToFile: no page was added to the document. */
+#define ZIDIR_ERR_EMPTY_DOCUMENT 0x70000016
+/* Svr_SaveToFile: the file or its temporary twin in the same folder could not be
+ * written or renamed; the error text names the file and the reason. */
+#define ZIDIR_ERR_FILE_WRITE 0x70000017
 
 /* Image size limits checked from the headers before decoding. */
 #define ZIDIR_MAX_PIXELS (1 << 28) /* width x height of one page */
