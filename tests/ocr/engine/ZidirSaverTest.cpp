@@ -47,7 +47,6 @@ std::string fromCodePage(const std::string& bytes, const char* codePage) {
 // Plain text of our RTF: \uN? escapes decoded, \par a newline, \page a form feed.
 std::string rtfText(const std::string& rtf) {
   std::u16string out;
-  const std::u16string source = u16(rtf);
   size_t i = rtf.find("\\fs24");
   i = i == std::string::npos ? 0 : i + 5;
   const std::u16string body = u16(rtf.substr(i));
@@ -130,14 +129,14 @@ TEST_F(SaverTest, ThreePagesIntoEveryFormat) {
   }
 
   const auto pdf = saveAllPages(1, "pages.pdf");
-  EXPECT_NE(run("pdfinfo '" + pdf.string() + "'").find("Pages:          3"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(run("pdfinfo '" + pdf.string() + "'"), std::regex("Pages: +3\n")));
   const std::string extracted = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
   EXPECT_LT(characterErrorRate(extracted, text), 0.03);
   // Word boxes in the PDF sit on the recognised words: the first word of the
   // first page is inside the upper part of an A4 page at the right place.
   const std::string bbox = run("pdftotext -bbox -f 1 -l 1 '" + pdf.string() + "' -");
   std::smatch m;
-  ASSERT_TRUE(std::regex_search(bbox, m, std::regex(R"(<page width="([0-9.]+)" height="([0-9.]+)")")));
+  ASSERT_TRUE(std::regex_search(bbox, m, std::regex(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re")));
   EXPECT_NEAR(std::stod(m[1]), 595.2, 1.0);
   EXPECT_NEAR(std::stod(m[2]), 841.9, 1.0);
 
@@ -146,7 +145,9 @@ TEST_F(SaverTest, ThreePagesIntoEveryFormat) {
             std::string::npos);
   const std::string fonts = run("pdffonts '" + pdfa.string() + "'");
   EXPECT_NE(fonts.find("CID TrueType"), std::string::npos) << fonts;
-  EXPECT_EQ(fonts.find(" no "), std::string::npos) << fonts;  // every font embedded
+  // Every font embedded: the single font line says "yes" in the emb column.
+  EXPECT_TRUE(std::regex_search(fonts, std::regex("Identity-H +yes"))) << fonts;
+  EXPECT_FALSE(std::regex_search(fonts, std::regex("Identity-H +no"))) << fonts;
   const std::string raw = readText(pdfa);
   for (const char* needed : {"<pdfaid:part>2</pdfaid:part>", "<pdfaid:conformance>B</pdfaid:conformance>",
                              "/GTS_PDFA1", "/DestOutputProfile", "/ID [<", "/Metadata"}) {
