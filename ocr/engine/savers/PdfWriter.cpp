@@ -73,9 +73,11 @@ std::string deflated(const std::string& raw) {
   return out;
 }
 
+// A decimal with at most two places (a hundredth of a point is far below a pixel
+// at any scanning resolution), without trailing zeros.
 std::string number(double value) {
   char text[32];
-  std::snprintf(text, sizeof(text), "%.3f", value);
+  std::snprintf(text, sizeof(text), "%.2f", value);
   std::string s = text;
   while (!s.empty() && s.back() == '0') s.pop_back();
   if (!s.empty() && s.back() == '.') s.pop_back();
@@ -88,36 +90,16 @@ std::string hex4(unsigned value) {
   return text;
 }
 
-// Every code unit maps to itself except the surrogates, which the text layer
-// never uses (characters beyond the BMP are shown as U+FFFD).
+// Every code is the UTF-16 code unit of its character, so one range maps all of
+// them to themselves. The text layer never uses the surrogates (characters beyond
+// the BMP are shown as U+FFFD).
 std::string toUnicodeCMap() {
-  std::string ranges;
-  int count = 0;
-  std::string out =
-      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-  auto flush = [&] {
-    if (count > 0) {
-      out += std::to_string(count) + " beginbfrange\n" + ranges + "endbfrange\n";
-    }
-    ranges.clear();
-    count = 0;
-  };
-  for (unsigned high = 0; high < 256; ++high) {
-    if (high >= 0xD8 && high < 0xE0) {
-      continue;
-    }
-    ranges += "<" + hex4(high << 8) + "> <" + hex4(high << 8 | 0xFF) + "> <" + hex4(high << 8) +
-              ">\n";
-    if (++count == 100) {
-      flush();
-    }
-  }
-  flush();
-  out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-  return out;
+  return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n"
+         "1 beginbfrange\n<0000> <FFFF> <0000>\nendbfrange\n"
+         "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
 // Hex string of a word's UTF-16 code units; returns the number of glyphs.
@@ -156,6 +138,11 @@ std::string pageContent(const SavedPage& page, double widthPt, double heightPt) 
         const double baseline = heightPt - line.box.bottom * sy -
                                 fontSize * GlyphlessFont::kDescent / GlyphlessFont::kUnitsPerEm;
         text += "/F1 " + number(fontSize) + " Tf\n";
+        // The first word is placed with Tm; the others move by Td from the start
+        // of the word before, which is shorter.
+        bool first = true;
+        double previousLeft = 0.0;
+        std::string previousScale;
         for (const auto& word : line.words) {
           std::string hex;
           const size_t glyphs = wordCodes(word.text, hex);
@@ -165,8 +152,20 @@ std::string pageContent(const SavedPage& page, double widthPt, double heightPt) 
           const double wordWidth = std::max(1, word.box.right - word.box.left) * sx;
           const double natural = static_cast<double>(glyphs) * fontSize *
                                  GlyphlessFont::kAdvance / GlyphlessFont::kUnitsPerEm;
-          text += number(100.0 * wordWidth / natural) + " Tz 1 0 0 1 " +
-                  number(word.box.left * sx) + " " + number(baseline) + " Tm <" + hex + "> Tj\n";
+          const std::string scale = number(std::round(1000.0 * wordWidth / natural) / 10.0);
+          if (scale != previousScale) {
+            text += scale + " Tz ";
+            previousScale = scale;
+          }
+          const double left = std::round(word.box.left * sx * 100.0) / 100.0;
+          if (first) {
+            text += "1 0 0 1 " + number(left) + " " + number(baseline) + " Tm";
+          } else {
+            text += number(left - previousLeft) + " 0 Td";
+          }
+          text += " <" + hex + "> Tj\n";
+          first = false;
+          previousLeft = left;
         }
       }
     }

@@ -169,7 +169,45 @@ TEST_F(SaverTest, ThreePagesIntoEveryFormat) {
                   .find("validates"),
               std::string::npos);
   }
-  EXPECT_NE(readText(alto).find("<Page ID=\"page_3\""), std::string::npos);
+  const std::string altoText = readText(alto);
+  EXPECT_NE(altoText.find("<Page ID=\"page_3\""), std::string::npos);
+
+  // The PDF's words lie on the recognised words' pixels: of the first words of
+  // page 1 (ALTO boxes in pixels), nearly all have a PDF word of the same text
+  // whose centre, at the page's 300 dpi, falls inside that box.
+  struct Box {
+    std::string text;
+    double left, top, right, bottom;
+  };
+  std::vector<Box> pdfWords;
+  const std::regex wordPattern(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (std::sregex_iterator it(bbox.begin(), bbox.end(), wordPattern), end; it != end; ++it) {
+    const double px = 300.0 / 72.0;
+    pdfWords.push_back({(*it)[5], std::stod((*it)[1]) * px, std::stod((*it)[2]) * px,
+                        std::stod((*it)[3]) * px, std::stod((*it)[4]) * px});
+  }
+  const std::regex stringPattern(
+      R"re(<String ID="[^"]*" HPOS="([0-9]+)" VPOS="([0-9]+)" WIDTH="([0-9]+)" HEIGHT="([0-9]+)" WC="[^"]*" CONTENT="([^"&]*)"/>)re");
+  int checked = 0;
+  int placed = 0;
+  for (std::sregex_iterator it(altoText.begin(), altoText.end(), stringPattern), end;
+       it != end && checked < 20; ++it, ++checked) {
+    const double left = std::stod((*it)[1]);
+    const double top = std::stod((*it)[2]);
+    const double right = left + std::stod((*it)[3]);
+    const double bottom = top + std::stod((*it)[4]);
+    for (const Box& word : pdfWords) {
+      const double cx = (word.left + word.right) / 2;
+      const double cy = (word.top + word.bottom) / 2;
+      if (word.text == (*it)[5] && cx > left && cx < right && cy > top && cy < bottom) {
+        ++placed;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 20);
+  EXPECT_GE(placed, 18);
 }
 
 // The 8-bit text uses the code page of the checked language.
