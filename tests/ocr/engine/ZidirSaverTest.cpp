@@ -260,12 +260,49 @@ TEST_F(SaverTest, StoppedRunAndFailedWriteLeaveNoFile) {
   // One page recognised, then a save into a folder that does not exist.
   ASSERT_EQ(loadFile(corpusFile("ocr/synth/en-man-p1.300dpi-g4.tif")), ZIDIR_OK);
   ASSERT_EQ(Img_OCR(img_, 0, 255, 0), ZIDIR_OK);
-  ASSERT_EQ(Svr_Create(cfg_, 4, &svr), ZIDIR_OK);
+  ASSERT_EQ(Svr_Create(cfg_, 2, &svr), ZIDIR_OK);
   ASSERT_EQ(Svr_AddPage(svr, img_, 256), ZIDIR_OK);
-  EXPECT_EQ(Svr_SaveToFile(svr, u16((tempDir_ / "missing" / "a.txt").string()).c_str()),
+  EXPECT_EQ(Svr_SaveToFile(svr, u16((tempDir_ / "missing" / "a.rtf").string()).c_str()),
             ZIDIR_ERR_FILE_WRITE);
-  EXPECT_EQ(Svr_SaveToFile(svr, u16((tempDir_ / "b.txt").string()).c_str()), ZIDIR_OK);
+  // The file is written under exactly the name given, whatever its extension.
+  const auto named = tempDir_ / "scan (OCR).pdf";
+  EXPECT_EQ(Svr_SaveToFile(svr, u16(named.string()).c_str()), ZIDIR_OK);
+  EXPECT_EQ(readText(named).rfind("{\\rtf1", 0), 0u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tempDir_), {}), 1);
+  EXPECT_EQ(Svr_Destroy(svr), ZIDIR_OK);
+}
+
+// Points the strip of the third page of a little-endian TIFF past the file's end,
+// so that page's header is intact but its pixels cannot be read.
+void breakThirdPage(std::vector<uint8_t>& tiff) {
+  auto u16At = [&](size_t at) { return static_cast<uint32_t>(tiff.at(at) | tiff.at(at + 1) << 8); };
+  auto u32At = [&](size_t at) { return u16At(at) | u16At(at + 2) << 16; };
+  size_t ifd = u32At(4);
+  for (int page = 0; page < 2; ++page) ifd = u32At(ifd + 2 + 12 * u16At(ifd));
+  for (uint32_t i = 0; i < u16At(ifd); ++i) {
+    const size_t entry = ifd + 2 + 12 * i;
+    if (u16At(entry) == 273) {  // StripOffsets
+      const uint32_t beyond = static_cast<uint32_t>(tiff.size()) + 1000;
+      for (int b = 0; b < 4; ++b) tiff[entry + 8 + b] = static_cast<uint8_t>(beyond >> (8 * b));
+    }
+  }
+}
+
+// A page that cannot be decoded ends the run with its error and its page number;
+// the saver keeps none of the run's pages, not even the good one before it.
+TEST_F(SaverTest, AFailingPageIsReportedNotDropped) {
+  const auto source = corpusFile(kThreePages);
+  VANDREL_REQUIRE_CORPUS_FILE(source);
+  auto bytes = readBytes(source);
+  breakThirdPage(bytes);
+  ASSERT_EQ(loadFile(writeFile("broken-page.tif", bytes)), ZIDIR_OK);
+  ASSERT_EQ(Img_GetPageCount(img_), 3);
+  int svr = 0;
+  ASSERT_EQ(Svr_Create(cfg_, 4, &svr), ZIDIR_OK);
+  EXPECT_EQ(Ocr_ProcessPages(img_, svr, 1, -1, 0, 256), ZIDIR_ERR_DAMAGED_IMAGE);
+  EXPECT_NE(lastErrorText().find("Page 3:"), std::string::npos) << lastErrorText();
+  EXPECT_EQ(Svr_SaveToFile(svr, u16((tempDir_ / "broken.txt").string()).c_str()),
+            ZIDIR_ERR_EMPTY_DOCUMENT);
   EXPECT_EQ(Svr_Destroy(svr), ZIDIR_OK);
 }
 
