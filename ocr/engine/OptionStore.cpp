@@ -22,7 +22,7 @@ struct OptionRule {
 // Paths that are accepted and stored. Only the languages change recognition today;
 // the others are kept for the image preparation, zoning and saver stages that
 // will read them.
-constexpr std::array<OptionRule, 18> kRules{{
+constexpr std::array<OptionRule, 19> kRules{{
     {"Zoning/FindBarcodes", ValueRule::Flag},
     {"Zoning/DetectInversion", ValueRule::Flag},
     {"ImgAlizer/SkewAngle", ValueRule::Integer, 0, 360},
@@ -39,6 +39,7 @@ constexpr std::array<OptionRule, 18> kRules{{
     {"Dictionaries/UseDictionary", ValueRule::Flag},
     {"Main/GrayMode", ValueRule::Flag},
     {"Main/FastMode", ValueRule::Flag},
+    {"Main/NumKernels", ValueRule::Integer, 0, 256},  // recognising threads, 0 = all cores
     {"Binarizer/SimpleThr", ValueRule::Integer, 0, 255},
     {"Saver/", ValueRule::AnyText},  // prefix: every saver setting
 }};
