@@ -11,25 +11,10 @@
 #include <string>
 #include <thread>
 
+#include "Utf16.h"
 #include "zidir.h"
 
 namespace {
-
-// ASCII and UTF-8 arguments, code point by code point (BMP only).
-std::u16string toUtf16(const std::string& text) {
-  std::u16string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int extra = lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    char32_t cp = extra > 0 ? lead & (0x3F >> extra) : lead;
-    for (int k = 1; k <= extra && i + static_cast<size_t>(k) < text.size(); ++k) {
-      cp = cp << 6 | (static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0x3F);
-    }
-    out += static_cast<char16_t>(cp);
-    i += static_cast<size_t>(extra) + 1;
-  }
-  return out;
-}
 
 int fail(const char* what, int code) {
   std::fprintf(stderr, "zidir-save: %s failed (0x%08X)\n", what, static_cast<unsigned>(code));
@@ -59,13 +44,13 @@ int main(int argc, char** argv) {
     size_t end = languages.find(',', start);
     if (end == std::string::npos) end = languages.size();
     const std::string name = "Languages/" + languages.substr(start, end - start);
-    Cfg_SetOption(cfg, 0, toUtf16(name).c_str(), u"1");
+    Cfg_SetOption(cfg, 0, zidir::utf8ToUtf16(name).c_str(), u"1");
     start = end + 1;
   }
   Cfg_SetOption(cfg, 0, u"Saver/PDF/ImageLayer", u"0");
   Cfg_SetOption(cfg, 0, u"Saver/PDF/ImageDPI", u"0");
   Cfg_SetOption(cfg, 0, u"Saver/PDF/ImageQual", u"100");
-  if (int r = Img_LoadFile(img, toUtf16(argv[arg]).c_str()); r != ZIDIR_OK) return fail("load", r);
+  if (int r = Img_LoadFile(img, zidir::utf8ToUtf16(argv[arg]).c_str()); r != ZIDIR_OK) return fail("load", r);
   if (int r = Svr_Create(cfg, format, &svr); r != ZIDIR_OK) return fail("Svr_Create", r);
   Svr_NewDocument(svr);
   if (int r = Ocr_ProcessPages(img, svr, 0, -1, 0, 257); r != ZIDIR_OK) return fail("start", r);
@@ -74,7 +59,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (result != ZIDIR_OK) return fail("Ocr_ProcessPages", result);
-  if (int r = Svr_SaveToFile(svr, toUtf16(argv[arg + 1]).c_str()); r != ZIDIR_OK) {
+  if (int r = Svr_SaveToFile(svr, zidir::utf8ToUtf16(argv[arg + 1]).c_str()); r != ZIDIR_OK) {
     return fail("Svr_SaveToFile", r);
   }
   Svr_Destroy(svr);
