@@ -17,7 +17,7 @@ class TvdASCII85Decode final : public TvdDecode {
     size_t done = 0;
     // Whole groups only: a group gives at most four bytes.
     while (!FEnd && done + 4 <= Count) {
-      int c = NextNonWhite();
+      int c = TvdPDLexer::NextNonWhite(*FSource);
       if (c < 0 || c == '~') {
         FEnd = true;
         break;
@@ -32,7 +32,7 @@ class TvdASCII85Decode final : public TvdDecode {
       int n = 0;
       chars[n++] = c;
       while (n < 5) {
-        c = NextNonWhite();
+        c = TvdPDLexer::NextNonWhite(*FSource);
         if (c < 0 || c == '~') {
           break;
         }
@@ -58,13 +58,6 @@ class TvdASCII85Decode final : public TvdDecode {
   }
 
  private:
-  int NextNonWhite() {
-    int c;
-    do {
-      c = FSource->GetChar();
-    } while (c >= 0 && TvdPDLexer::IsWhite(c));
-    return c;
-  }
   bool FEnd = false;
 };
 

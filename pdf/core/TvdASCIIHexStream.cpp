@@ -29,12 +29,12 @@ class TvdASCIIHexDecode final : public TvdDecode {
   size_t Decode(uint8_t* Out, size_t Count) override {
     size_t done = 0;
     while (!FEnd && done < Count) {
-      int hi = NextNonWhite();
+      int hi = TvdPDLexer::NextNonWhite(*FSource);
       if (hi < 0 || hi == '>') {
         FEnd = true;
         break;
       }
-      int lo = NextNonWhite();
+      int lo = TvdPDLexer::NextNonWhite(*FSource);
       if (lo < 0) {
         // The data ends inside the byte: it is delivered as 0.
         FEnd = true;
@@ -51,13 +51,6 @@ class TvdASCIIHexDecode final : public TvdDecode {
   }
 
  private:
-  int NextNonWhite() {
-    int c;
-    do {
-      c = FSource->GetChar();
-    } while (c >= 0 && TvdPDLexer::IsWhite(c));
-    return c;
-  }
   bool FEnd = false;
 };
 

@@ -50,6 +50,14 @@ class TvdPDLexer {
   static bool IsWhite(int c) { return c >= 0 && kClass[static_cast<uint8_t>(c)] == 1; }
   static bool IsDelimiter(int c) { return c >= 0 && kClass[static_cast<uint8_t>(c)] == 2; }
   static bool IsRegular(int c) { return c >= 0 && kClass[static_cast<uint8_t>(c)] == 0; }
+  // Consumes white-space and returns the next other byte of Stream, or -1 at its end.
+  static int NextNonWhite(TvdStream& Stream) {
+    int c;
+    do {
+      c = Stream.GetChar();
+    } while (IsWhite(c));
+    return c;
+  }
 
   // Names and keywords keep at most this many characters.
   static constexpr size_t kMaxToken = 127;
