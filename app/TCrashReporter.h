@@ -50,7 +50,7 @@ class TCrashReporter {
   TCrashReporter() = default;
 
   TMailAccount FAccount;
-  TLangStrings FTexts = BuiltinGermanMessages();
+  TLangStrings FTexts;
   std::function<void(const QString&)> FPresenter;
   bool FShowing = false;
 };

@@ -7,13 +7,17 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -21,13 +25,19 @@
 #include <QWindow>
 
 #include "TCrashReporter.h"
+#include "TDropZone.h"
+#include "TGaugeCircle.h"
 #include "TMessageBoxSink.h"
 #include "TMetroTile.h"
+#include "TOnOffSlider.h"
 #include "TPanelOCR.h"
+#include "TPictureFile.h"
 #include "TRecognitionRun.h"
 #include "TSettingsStore.h"
 #include "TTheme.h"
 #include "TWidgetKit.h"
+#include "TsmlFormLangRes.h"
+#include "TsmlMsgLangRes.h"
 
 namespace vandrel::app {
 
@@ -40,14 +50,18 @@ constexpr char16_t LogoUrlOther[] = u"https://www.mirekon.example/en/vandrel/";
 constexpr QSize ClientSize{800, 600};
 constexpr QRect ScreenRect{11, 52, 778, 503};
 
-QToolButton* makeWindowButton(QWidget* parent, const QString& name, const QString& symbol,
-                              int x) {
+// Shown when not even the German language file is there.
+constexpr char16_t MissingLanguageFiles[] =
+    u"Sprachdateien nicht gefunden, bitte nehmen Sie\neine Neuinstallation der Software vor!";
+
+QToolButton* makeWindowButton(QWidget* parent, const QString& name, const QString& symbol, int x) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
   button->setText(symbol);
   button->setGeometry(x, 12, 30, 28);
   button->setCursor(Qt::PointingHandCursor);
   button->setFocusPolicy(Qt::NoFocus);
+  button->setProperty("vandrelSymbol", true);
   button->setStyleSheet(QStringLiteral(
       "QToolButton { border: none; border-radius: 6px; color: #e8eef5; font-size: 15px;"
       " background: transparent; }"
@@ -71,13 +85,30 @@ TFormMain::TFormMain(TFormMainOptions options, QWidget* parent)
     FStartup.Messages = FOwnMessages.get();
   }
   FMessages = FStartup.Messages;
-  LangStrings = BuiltinGermanMessages();
   UpdInfo.ThisVersion = VersionText();
   FRun = new TRecognitionRun(*this, *FMessages, this);
   BuildWindow();
+
+  // Both language components start out on the German file.
+  smlFormLangRes = new TsmlFormLangRes(this, FStartup.ProgramDir);
+  smlFormLangRes->setObjectName(QStringLiteral("smlFormLangRes"));
+  smlFormLangRes->StringProperties = {QStringLiteral("Caption"), QStringLiteral("Text"),
+                                      QStringLiteral("Hint"), QStringLiteral("HeaderCaption")};
+  smlFormLangRes->StringsProperties = {QStringLiteral("Tabs"), QStringLiteral("Items"),
+                                       QStringLiteral("CustomButtons")};
+  smlFormLangRes->IgnoreControls = {
+      QStringLiteral("AdvGaugeCirclePDF"), QStringLiteral("AdvGaugeCirclePreview"),
+      QStringLiteral("AdvGaugeCircleDestination"), QStringLiteral("RzLabelUpdateInfo")};
+  smlFormLangRes->IgnoreFormCaption = true;
+  smlMsgLangRes = new TsmlMsgLangRes(this, FStartup.ProgramDir);
+  smlMsgLangRes->setObjectName(QStringLiteral("smlMsgLangRes"));
+  smlFormLangRes->SetLangFileName(QStringLiteral("de.ini"));
+  smlMsgLangRes->SetLangFileName(QStringLiteral("de.ini"));
 }
 
-TFormMain::~TFormMain() { Uninitialize(); }
+TFormMain::~TFormMain() {
+  Uninitialize();
+}
 
 QString TFormMain::VersionText() {
   return QString::number(VANDREL_VERSION_MAJOR) + QLatin1Char('.') +
@@ -133,24 +164,66 @@ bool TFormMain::FormCreate() {
 }
 
 void TFormMain::InitLanguage(const QString& code) {
-  FLanguage = code.toLower();
-  if (FLanguage.isEmpty()) {
-    FLanguage = QStringLiteral("de");
+  // 1. The file of the language, else German; without German the program cannot go on.
+  const auto exists = [this](const QString& name) {
+    return QFileInfo(FStartup.ProgramDir + QLatin1Char('/') + name + QStringLiteral(".ini"))
+        .isFile();
+  };
+  QString language = code.toLower();
+  if (language.isEmpty() || !exists(language)) {
+    language = QStringLiteral("de");
+    if (!exists(language)) {
+      FMessages->ShowWarning(QString::fromUtf16(MissingLanguageFiles));
+      emit QuitRequested();
+    }
   }
+  FLanguage = language;
+  // 2. Remember it.
   TSettingsStore().WriteText(QStringLiteral("Language"), FLanguage);
-  // Until language files are read, every language shows the built-in German texts.
-  LangStrings = BuiltinGermanMessages();
+  // 3. Window texts, then messages.
+  smlFormLangRes->SetLangFileName(FLanguage + QStringLiteral(".ini"));
+  smlMsgLangRes->SetLangFileName(FLanguage + QStringLiteral(".ini"));
+  // 4. The message table.
+  for (int i = 0; i < MessageCount; ++i) {
+    LangStrings[i] = smlMsgLangRes->GetResString(i);
+  }
+  // 5., 6. Language and version labels.
   RzLabelLanguage->setText(FLanguage.left(2).toUpper());
   RzLabelVersion->setText(LangStrings[1] + QLatin1Char(' ') + VersionText());
+  // 7. Texts the window takes from the message table.
+  for (TOnOffSlider* slider : FSwitches) {
+    slider->SetStateCaptions(LangStrings[45], LangStrings[46]);
+  }
   TCrashReporter::Instance().SetTexts(LangStrings);
+  FRun->LanguageChanged();
+  // 8. The text-language checks follow the interface language.
   FOptions.ResetLanguageChecks(FLanguage);
   SyncSettingsWidgets();
 }
 
+QStringList TFormMain::LanguageMenuEntries() const {
+  QStringList entries;
+  const QDir folder(FStartup.ProgramDir);
+  for (const QString& name : folder.entryList(
+           {QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+    entries.append(name.left(2).toUpper());
+  }
+  return entries;
+}
+
+void TFormMain::ShowLanguageMenu() {
+  // Rebuilt on every opening, so newly installed language files show up.
+  FLanguageMenu->clear();
+  for (const QString& entry : LanguageMenuEntries()) {
+    FLanguageMenu->addAction(
+        entry, this, [this, entry] { InitLanguage(QString(entry).remove(QLatin1Char('&'))); });
+  }
+  FLanguageMenu->popup(mapToGlobal(RzLabelLanguage->geometry().topLeft() + QPoint(0, 15)));
+}
+
 QString TFormMain::HelpFile() const {
-  const QString file =
-      FStartup.ProgramDir + QLatin1Char('/') + RzLabelLanguage->text().toLower() +
-      QStringLiteral(".pdf");
+  const QString file = FStartup.ProgramDir + QLatin1Char('/') + RzLabelLanguage->text().toLower() +
+                       QStringLiteral(".pdf");
   return QFileInfo(file).isFile() ? file : QString();
 }
 
@@ -181,22 +254,29 @@ void TFormMain::BuildWindow() {
     const QImage picture = FBackground.toImage().convertToFormat(QImage::Format_RGB32);
     // createMaskFromColor marks the matching pixels with bit 1, which
     // QBitmap::fromImage reads as white, that is clear: the colour key falls out.
-    setMask(QBitmap::fromImage(
-        picture.createMaskFromColor(TTheme::ColourKey.rgb(), Qt::MaskInColor)));
+    setMask(
+        QBitmap::fromImage(picture.createMaskFromColor(TTheme::ColourKey.rgb(), Qt::MaskInColor)));
   }
 
   RzLabelLanguage = new QLabel(this);
   RzLabelLanguage->setObjectName(QStringLiteral("RzLabelLanguage"));
   RzLabelLanguage->setGeometry(640, 12, 44, 28);
   RzLabelLanguage->setAlignment(Qt::AlignCenter);
-  RzLabelLanguage->setStyleSheet(QStringLiteral(
-      "QLabel { color: #e8eef5; border: 1px solid rgba(255, 255, 255, 90);"
-      " border-radius: 6px; font-weight: 600; }"));
+  RzLabelLanguage->setStyleSheet(
+      QStringLiteral("QLabel { color: #e8eef5; border: 1px solid rgba(255, 255, 255, 90);"
+                     " border-radius: 6px; font-weight: 600; }"
+                     "QLabel:hover { background: rgba(255, 255, 255, 40); }"));
+  RzLabelLanguage->setCursor(Qt::PointingHandCursor);
+  RzLabelLanguage->installEventFilter(this);
+  FLanguageMenu = new QMenu(this);
+  FLanguageMenu->setObjectName(QStringLiteral("PopupMenuLanguage"));
 
   ImageHelp = makeWindowButton(this, QStringLiteral("ImageHelp"), QStringLiteral("?"), 692);
-  ImageMinimize =
-      makeWindowButton(this, QStringLiteral("ImageMinimize"), QStringLiteral("–"), 726);
+  ImageHelp->setToolTip(QStringLiteral("Hilfe (F1)"));
+  ImageMinimize = makeWindowButton(this, QStringLiteral("ImageMinimize"), QStringLiteral("–"), 726);
+  ImageMinimize->setToolTip(QStringLiteral("Minimieren"));
   ImageClose = makeWindowButton(this, QStringLiteral("ImageClose"), QStringLiteral("✕"), 760);
+  ImageClose->setToolTip(QStringLiteral("Schließen"));
   connect(ImageHelp, &QToolButton::clicked, this, &TFormMain::HelpClick);
   connect(ImageMinimize, &QToolButton::clicked, this, &QWidget::showMinimized);
   connect(ImageClose, &QToolButton::clicked, this, &QWidget::close);
@@ -219,19 +299,20 @@ void TFormMain::BuildWindow() {
   ImageLogo->installEventFilter(this);
 
   BuildStart();
+  BuildPDF();
+  BuildImage();
   BuildSettings();
   RzPanelOCR = new TPanelOCR(*FRun, bmp, this);
   RzPanelOCR->setGeometry(ScreenRect);
   connect(RzPanelOCR->CancelTile(), &TMetroTile::clicked, this, &TFormMain::Cancel);
   // Saving the recognised text is the output step's; the save tile waits for it.
-  connect(FRun, &TRecognitionRun::ShowStep3Requested, this,
-          [this] { ShowScreen(RzPanelOCR); });
+  connect(FRun, &TRecognitionRun::ShowStep3Requested, this, [this] { ShowScreen(RzPanelOCR); });
   connect(FRun, &TRecognitionRun::BackRequested, this, [this] { ShowScreen(RzPanelSettings); });
   connect(FRun, &TRecognitionRun::RepaintRequested, this, [this] { repaint(); });
   ShowScreen(RzPanelStart);
 
   RzLabelLanguage->setText(QStringLiteral("DE"));
-  RzLabelVersion->setText(LangStrings[1] + QLatin1Char(' ') + VersionText());
+  RzLabelVersion->setText(QStringLiteral("Version ") + VersionText());
 
   // Centred on the screen it opens on.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -241,129 +322,61 @@ void TFormMain::BuildWindow() {
   }
 }
 
-void TFormMain::BuildStart() {
-  RzPanelStart = new QWidget(this);
-  RzPanelStart->setObjectName(QStringLiteral("RzPanelStart"));
-  RzPanelStart->setGeometry(ScreenRect);
-  MakeTitle(RzPanelStart, QStringLiteral("RzLabelStartTitle"),
-            QStringLiteral("Willkommen in Vandrel"));
-  MakeInfo(RzPanelStart, QStringLiteral("RzLabelStartInfo"),
-           QStringLiteral("Wählen Sie, woraus Vandrel Text erkennen soll."));
-
-  auto* pdf = new TMetroTile(QStringLiteral("Text in PDF-Dokument erkennen"), RzPanelStart);
-  pdf->setObjectName(QStringLiteral("AdvMetroTilePDF"));
-  pdf->setGeometry(32, 130, 345, 230);
-  pdf->SetColor(TTheme::AccentDark);
-  // The PDF source step is not part of this build yet.
-  pdf->setEnabled(false);
-
-  auto* image = new TMetroTile(QStringLiteral("Text in Bilddatei erkennen"), RzPanelStart);
-  image->setObjectName(QStringLiteral("AdvMetroTileImage"));
-  image->setGeometry(401, 130, 345, 230);
-  connect(image, &TMetroTile::clicked, this, &TFormMain::ChooseImage);
-}
-
-void TFormMain::BuildSettings() {
-  RzPanelSettings = new QWidget(this);
-  RzPanelSettings->setObjectName(QStringLiteral("RzPanelSettings"));
-  RzPanelSettings->setGeometry(ScreenRect);
-  MakeTitle(RzPanelSettings, QStringLiteral("RzLabelSettingsTitle"),
-            QStringLiteral("2. Schritt: Einstellungen festlegen"));
-  MakeInfo(RzPanelSettings, QStringLiteral("RzLabelSettingsInfo"),
-           QStringLiteral("Wählen Sie die Sprachen des Textes und wie das Bild aufbereitet "
-                          "werden soll."));
-
-  FlatCheckListBoxSettingsLanguages = new QListWidget(RzPanelSettings);
-  FlatCheckListBoxSettingsLanguages->setObjectName(
-      QStringLiteral("FlatCheckListBoxSettingsLanguages"));
-  FlatCheckListBoxSettingsLanguages->setGeometry(32, 100, 300, 300);
-  FlatCheckListBoxSettingsLanguages->setStyleSheet(QStringLiteral(
-      "QListWidget { border: 1px solid #d3dbe4; border-radius: 6px; background: white;"
-      " padding: 2px; }"
-      "QListWidget::item { padding: 2px 4px; }"));
-  for (const TTextLanguage& language : TextLanguages) {
-    auto* item = new QListWidgetItem(QString::fromUtf16(language.GermanName),
-                                     FlatCheckListBoxSettingsLanguages);
-    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-    item->setCheckState(Qt::Unchecked);
-  }
-
-  for (int i = 0; i < SwitchCount; ++i) {
-    auto* box = new QCheckBox(QString::fromUtf16(Switches[i].GermanCaption), RzPanelSettings);
-    box->setObjectName(QString::fromUtf16(Switches[i].ComponentName));
-    box->setGeometry(370, 104 + i * 40, 376, 30);
-    box->setChecked(true);
-    FSwitches[i] = box;
-  }
-
-  auto* cancel = MakeTile(RzPanelSettings, QStringLiteral("AdvMetroTileSettingsCancel"),
-                          QStringLiteral("Abbrechen"), 0);
-  auto* back = MakeTile(RzPanelSettings, QStringLiteral("AdvMetroTileSettingsBack"),
-                        QStringLiteral("Zurück"), 1);
-  auto* next = MakeTile(RzPanelSettings, QStringLiteral("AdvMetroTileSettingsNext"),
-                        QStringLiteral("Erkennung starten"), 2);
-  connect(cancel, &TMetroTile::clicked, this, &TFormMain::Cancel);
-  // Until the first step has a screen of its own, Back returns to the start.
-  connect(back, &TMetroTile::clicked, this, [this] { ShowScreen(RzPanelStart); });
-  connect(next, &TMetroTile::clicked, this, &TFormMain::StartRecognition);
-}
-
-void TFormMain::SyncSettingsWidgets() {
-  if (FlatCheckListBoxSettingsLanguages == nullptr) {
-    return;
-  }
-  for (int i = 0; i < TextLanguageCount; ++i) {
-    FlatCheckListBoxSettingsLanguages->item(i)->setCheckState(
-        FOptions.LanguageChecked[i] ? Qt::Checked : Qt::Unchecked);
-  }
-  for (int i = 0; i < SwitchCount; ++i) {
-    FSwitches[i]->setChecked(FOptions.SwitchOn[i]);
-  }
-}
-
-void TFormMain::ReadSettingsWidgets() {
-  for (int i = 0; i < TextLanguageCount; ++i) {
-    FOptions.LanguageChecked[i] =
-        FlatCheckListBoxSettingsLanguages->item(i)->checkState() == Qt::Checked;
-  }
-  for (int i = 0; i < SwitchCount; ++i) {
-    FOptions.SwitchOn[i] = FSwitches[i]->isChecked();
-  }
-}
-
-void TFormMain::ShowScreen(QWidget* screen) {
-  for (QWidget* panel : {RzPanelStart, RzPanelSettings, static_cast<QWidget*>(RzPanelOCR)}) {
-    if (panel != nullptr) {
-      panel->setVisible(panel == screen);
-    }
-  }
-}
-
 void TFormMain::ChooseImage() {
-  const QString file =
-      QFileDialog::getOpenFileName(this, LangStrings[42], QString(), LangStrings[41]);
-  if (!file.isEmpty()) {
-    OpenImage(file);
+  QFileDialog dialog(this, LangStrings[42], QString(), QtFileFilter(LangStrings[41]));
+  dialog.setObjectName(QStringLiteral("OpenDialogImage"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setDefaultSuffix(QStringLiteral("bmp"));
+  dialog.setOption(QFileDialog::ReadOnly, false);
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    OpenImage(dialog.selectedFiles().constFirst());
   }
 }
 
-void TFormMain::OpenImage(const QString& fileName) {
-  // Whether the file is a picture the engine can read is the engine's to say when
-  // it loads it; Qt's own readers lack TIFF, the commonest scan format.
+bool TFormMain::OpenImage(const QString& fileName) {
   if (!QFileInfo(fileName).isFile()) {
-    return;
+    return false;
   }
+  const QImage picture = LoadPictureFile(fileName);
+  if (picture.isNull()) {
+    return false;
+  }
+  ImageImage->setPixmap(QPixmap::fromImage(picture));
+  ImageImage->adjustSize();
   SourceFile = fileName;
   TmpFile = fileName;
-  OCRMode = 2;
-  ShowScreen(RzPanelSettings);
+  FTmpFileExported = false;
+  RzLabelImageClear->show();
+  RzPanelImageOCR->hide();
+  ScrollBoxImage->show();
+  AdvMetroTileImageNext->setEnabled(true);
+  return true;
+}
+
+void TFormMain::DropImageFiles(const QStringList& files) {
+  if (!files.isEmpty() && QFileInfo::exists(files.constFirst())) {
+    OpenImage(files.constFirst());
+  }
+}
+
+void TFormMain::ClearImage() {
+  AdvMetroTileImageNext->setEnabled(false);
+  ScrollBoxImage->hide();
+  RzPanelImageOCR->show();
+  RzLabelImageClear->hide();
+}
+
+void TFormMain::SetExportedTmpFile(const QString& fileName) {
+  TmpFile = fileName;
+  FTmpFileExported = true;
 }
 
 void TFormMain::StartRecognition() {
   ReadSettingsWidgets();
   FOptions.ApplyToEngine(*ZIDIR, CfgObj);
   if (!FOptions.AnyLanguageChecked()) {
-    FMessages->ShowMessage(LangStrings[27] + QStringLiteral("\n\n") + LangStrings[28]);
+    FMessages->ShowTaskDialog(LangStrings[27], LangStrings[28], LangStrings[29]);
     return;
   }
   FRun->BeginRun();
@@ -380,8 +393,26 @@ void TFormMain::StartRecognition() {
 }
 
 void TFormMain::Cancel() {
+  // 1. The engine lets go of the image; an error here changes nothing for the user.
   ZIDIR->Img_Unload(ImgObj);
+  // 2. Only a TIFF made from a PDF is ours to delete, never a file the user chose.
+  if (FTmpFileExported) {
+    QFile::remove(TmpFile);
+    TmpFile.clear();
+    FTmpFileExported = false;
+  }
+  // 3. The PDF step's viewer.
+  vdPDFViewerPDF->hide();
+  // 4. Everything that showed a document or a page.
+  AdvMetroTilePDFNext->setEnabled(false);
+  AdvMetroTileImageNext->setEnabled(false);
+  ScrollBoxImage->hide();
+  RzPanelImageOCR->show();
+  RzPanelPDFDrop->show();
+  RzLabelImageClear->hide();
+  RzLabelPDFClear->hide();
   FRun->ResetForCancel();
+  // 5. Back to the start.
   ShowScreen(RzPanelStart);
 }
 
@@ -413,6 +444,11 @@ void TFormMain::closeEvent(QCloseEvent* event) {
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == RzLabelLanguage && event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    ShowLanguageMenu();
+    return true;
+  }
   if (watched == ImageLogo && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     QDesktopServices::openUrl(QUrl(LogoUrl()));

@@ -6,23 +6,29 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QWidget>
-
 #include <memory>
 
 #include "TRecognitionOptions.h"
 #include "TWizardState.h"
 
-class QCheckBox;
 class QLabel;
 class QListWidget;
+class QMenu;
+class QPushButton;
+class QScrollArea;
 class QToolButton;
 
 namespace vandrel::app {
 
+class TDropZone;
+class TGaugeCircle;
 class TMessageSink;
 class TMetroTile;
+class TOnOffSlider;
 class TPanelOCR;
 class TRecognitionRun;
+class TsmlFormLangRes;
+class TsmlMsgLangRes;
 
 struct TFormMainOptions {
   // Folder of the executable: help files live here and the engine in bin/.
@@ -46,9 +52,14 @@ class TFormMain : public QWidget, public TWizardState {
   // shown and the program must end without showing the window.
   bool FormCreate();
 
-  // Applies an interface language: stores it, fills the message table, sets the
+  // Applies an interface language: falls back to German when its file is missing,
+  // stores it, translates the window and the message table from its file, sets the
   // language and version labels and resets the text-language checks.
   void InitLanguage(const QString& code);
+  // Captions of the language menu: one per "*.ini" file of the program's folder.
+  QStringList LanguageMenuEntries() const;
+  TsmlFormLangRes& FormLangRes() { return *smlFormLangRes; }
+  TsmlMsgLangRes& MsgLangRes() { return *smlMsgLangRes; }
 
   // The help file of the current interface language, or empty when there is none.
   QString HelpFile() const;
@@ -62,10 +73,22 @@ class TFormMain : public QWidget, public TWizardState {
 
   // Actions of the screens, reachable from tests as from clicks.
   void ShowScreen(QWidget* screen);
-  void OpenImage(const QString& fileName);
+  QWidget* VisibleScreen() const;
+  // Loads a picture into the image step; a file that cannot be shown changes nothing.
+  bool OpenImage(const QString& fileName);
+  // Files dropped on the image step's drop zone: only the first counts, if it exists.
+  void DropImageFiles(const QStringList& files);
+  void ClearImage();        // the image step's reset link
   void StartRecognition();  // AdvMetroTileSettingsNextClick
-  void Cancel();            // the Cancel tile of every step
+  void Cancel();            // AdvMetroTilePDFCancelClick: the Cancel tile of every step
   void HelpClick();
+  // Marks TmpFile as a TIFF the PDF step exported, which Cancel deletes.
+  void SetExportedTmpFile(const QString& fileName);
+
+ signals:
+  // The language files are missing: the program should end once the current event
+  // has been handled.
+  void QuitRequested();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -76,10 +99,13 @@ class TFormMain : public QWidget, public TWizardState {
  private:
   void BuildWindow();
   void BuildStart();
+  void BuildPDF();
+  void BuildImage();
   void BuildSettings();
   void SyncSettingsWidgets();
   void ReadSettingsWidgets();
   void ChooseImage();
+  void ShowLanguageMenu();
   void Uninitialize();
 
   TFormMainOptions FStartup;
@@ -90,6 +116,10 @@ class TFormMain : public QWidget, public TWizardState {
   QPixmap FBackground;
   bool FEngineStarted = false;
   QString FLanguage;
+  bool FTmpFileExported = false;
+  TsmlFormLangRes* smlFormLangRes = nullptr;
+  TsmlMsgLangRes* smlMsgLangRes = nullptr;
+  QMenu* FLanguageMenu = nullptr;
 
   QLabel* RzLabelLanguage = nullptr;
   QLabel* RzLabelVersion = nullptr;
@@ -98,10 +128,22 @@ class TFormMain : public QWidget, public TWizardState {
   QToolButton* ImageClose = nullptr;
   QLabel* ImageLogo = nullptr;
   QWidget* RzPanelStart = nullptr;
+  QWidget* RzPanelPDF = nullptr;
+  QWidget* RzPanelImage = nullptr;
   QWidget* RzPanelSettings = nullptr;
   TPanelOCR* RzPanelOCR = nullptr;
+  TDropZone* RzPanelPDFDrop = nullptr;
+  QScrollArea* vdPDFViewerPDF = nullptr;
+  QPushButton* RzLabelPDFClear = nullptr;
+  TGaugeCircle* AdvGaugeCirclePDF = nullptr;
+  TMetroTile* AdvMetroTilePDFNext = nullptr;
+  TDropZone* RzPanelImageOCR = nullptr;
+  QScrollArea* ScrollBoxImage = nullptr;
+  QLabel* ImageImage = nullptr;
+  QPushButton* RzLabelImageClear = nullptr;
+  TMetroTile* AdvMetroTileImageNext = nullptr;
   QListWidget* FlatCheckListBoxSettingsLanguages = nullptr;
-  QCheckBox* FSwitches[SwitchCount] = {};
+  TOnOffSlider* FSwitches[SwitchCount] = {};
 };
 
 }  // namespace vandrel::app

@@ -11,6 +11,10 @@ class TMessageBoxSink : public TMessageSink {
  public:
   explicit TMessageBoxSink(QWidget* parent = nullptr) : FParent(parent) {}
   void ShowMessage(const QString& text) override;
+  void ShowTaskDialog(const QString& instruction,
+                      const QString& content,
+                      const QString& footer) override;
+  void ShowWarning(const QString& text) override;
 
  private:
   QWidget* FParent;

@@ -10,6 +10,16 @@ class TMessageSink {
   virtual ~TMessageSink() = default;
   // Shows a plain message and returns when the user has read it.
   virtual void ShowMessage(const QString& text) = 0;
+  // Shows the error task dialog (instruction, content, footer, one OK button) and
+  // returns when it is closed. Without a dialog of its own a sink shows the three
+  // texts as one plain message.
+  virtual void ShowTaskDialog(const QString& instruction,
+                              const QString& content,
+                              const QString& footer) {
+    ShowMessage(instruction + QStringLiteral("\n\n") + content + QStringLiteral("\n\n") + footer);
+  }
+  // A warning that keeps every window of the program waiting until it is read.
+  virtual void ShowWarning(const QString& text) { ShowMessage(text); }
 };
 
 // An engine error as the wizard reports it: the message text, a blank, the failing

@@ -1,4 +1,5 @@
-// The message table: every message of the wizard is taken from it by number.
+// The message table: every message of the wizard is taken from it by number. Its
+// texts come from the language file of the interface language.
 #pragma once
 
 #include <QString>
@@ -9,8 +10,5 @@ namespace vandrel::app {
 
 inline constexpr int MessageCount = 59;
 using TLangStrings = std::array<QString, MessageCount>;
-
-// The built-in German texts, used until language files are read.
-TLangStrings BuiltinGermanMessages();
 
 }  // namespace vandrel::app

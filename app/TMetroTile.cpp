@@ -24,7 +24,14 @@ void TMetroTile::SetSecondary(bool secondary) {
   update();
 }
 
-QSize TMetroTile::sizeHint() const { return {200, 56}; }
+void TMetroTile::SetGlyph(TGlyph glyph) {
+  FGlyph = glyph;
+  update();
+}
+
+QSize TMetroTile::sizeHint() const {
+  return {200, 56};
+}
 
 void TMetroTile::enterEvent(QEnterEvent* event) {
   FHover = true;
@@ -69,12 +76,49 @@ void TMetroTile::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 7, 7);
   }
 
+  QRect textRect = rect().adjusted(12, 0, -12, 0);
   QFont f = font();
   f.setPixelSize(15);
+  if (FGlyph != TGlyph::None) {
+    // Symbol in the upper half, caption below it.
+    const QRectF g(width() / 2.0 - 34, height() / 2.0 - 78, 68, 84);
+    p.setPen(QPen(textColor, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (FGlyph == TGlyph::Document) {
+      QPainterPath page;
+      page.moveTo(g.left() + 6, g.top());
+      page.lineTo(g.right() - 20, g.top());
+      page.lineTo(g.right() - 6, g.top() + 14);
+      page.lineTo(g.right() - 6, g.bottom());
+      page.lineTo(g.left() + 6, g.bottom());
+      page.closeSubpath();
+      p.drawPath(page);
+      for (int i = 0; i < 4; ++i) {
+        const qreal y = g.top() + 30 + i * 12;
+        p.drawLine(QPointF(g.left() + 18, y), QPointF(g.right() - (i == 3 ? 30 : 18), y));
+      }
+    } else {
+      const QRectF frame = g.adjusted(-6, 12, 6, -6);
+      p.drawRoundedRect(frame, 6, 6);
+      p.drawEllipse(QPointF(frame.left() + 20, frame.top() + 18), 7, 7);
+      QPainterPath hills;
+      hills.moveTo(frame.left() + 6, frame.bottom() - 8);
+      hills.lineTo(frame.left() + 30, frame.top() + 34);
+      hills.lineTo(frame.left() + 46, frame.bottom() - 24);
+      hills.lineTo(frame.left() + 56, frame.top() + 42);
+      hills.lineTo(frame.right() - 6, frame.bottom() - 8);
+      p.drawPath(hills);
+    }
+    textRect = QRect(12, height() / 2 + 20, width() - 24, height() / 2 - 32);
+    f.setPixelSize(19);
+  }
   f.setWeight(QFont::DemiBold);
   p.setFont(f);
   p.setPen(textColor);
-  p.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignCenter | Qt::TextWordWrap, text());
+  p.drawText(textRect,
+             (FGlyph == TGlyph::None ? Qt::AlignCenter : Qt::AlignHCenter | Qt::AlignTop) |
+                 Qt::TextWordWrap,
+             text());
 }
 
 }  // namespace vandrel::app

@@ -12,7 +12,11 @@ class TMetroTile : public QAbstractButton {
  public:
   explicit TMetroTile(const QString& caption, QWidget* parent = nullptr);
 
+  // A large tile can show a drawn symbol above its caption.
+  enum class TGlyph { None, Document, Picture };
+
   void SetColor(const QColor& color);
+  void SetGlyph(TGlyph glyph);
   // A secondary tile is drawn outlined instead of filled.
   void SetSecondary(bool secondary);
 
@@ -27,6 +31,7 @@ class TMetroTile : public QAbstractButton {
   QColor FColor;
   bool FSecondary = false;
   bool FHover = false;
+  TGlyph FGlyph = TGlyph::None;
 };
 
 }  // namespace vandrel::app

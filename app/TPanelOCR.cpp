@@ -28,8 +28,10 @@ TPanelOCR::TPanelOCR(TRecognitionRun& run, const QImage& bitmap, QWidget* parent
 
   ImagePreviewDown = MakeIconButton(this, QStringLiteral("ImagePreviewDown"), QStringLiteral("−"));
   ImagePreviewDown->setGeometry(32, 96, 30, 30);
+  ImagePreviewDown->setToolTip(QStringLiteral("Verkleinern"));
   ImagePreviewUp = MakeIconButton(this, QStringLiteral("ImagePreviewUp"), QStringLiteral("+"));
   ImagePreviewUp->setGeometry(68, 96, 30, 30);
+  ImagePreviewUp->setToolTip(QStringLiteral("Vergrößern"));
 
   RzLabelPreviewPage = new QLabel(QStringLiteral("Seite:"), this);
   RzLabelPreviewPage->setObjectName(QStringLiteral("RzLabelPreviewPage"));

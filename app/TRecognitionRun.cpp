@@ -234,6 +234,11 @@ void TRecognitionRun::Back() {
   emit BackRequested();
 }
 
+void TRecognitionRun::LanguageChanged() {
+  FState.CreateCaption = FWizard.LangStrings[6];
+  Changed();
+}
+
 void TRecognitionRun::ResetForCancel() {
   FState.ViewportVisible = false;
   FState.TextVisible = false;

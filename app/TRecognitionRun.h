@@ -65,6 +65,8 @@ class TRecognitionRun : public QObject {
   void Back();
   // Leaves step 3 for the start screen: hides everything that showed a page.
   void ResetForCancel();
+  // The interface language changed: the save tile takes the new language's caption.
+  void LanguageChanged();
   // The window is closing and the engine stops the running job: its end is not
   // reported any more.
   void Abandon() { FAbandoned = true; }

@@ -40,10 +40,26 @@ TMetroTile* MakeTile(QWidget* parent, const QString& name, const QString& captio
   return tile;
 }
 
+QString QtFileFilter(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  if (parts.size() < 2) {
+    return filter;
+  }
+  QStringList entries;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString patterns = parts[i + 1];
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    // The name may already list its patterns; Qt reads the last parenthesis.
+    entries.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+  }
+  return entries.join(QStringLiteral(";;"));
+}
+
 QToolButton* MakeIconButton(QWidget* parent, const QString& name, const QString& symbol) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);
   button->setText(symbol);
+  button->setProperty("vandrelSymbol", true);
   button->setCursor(Qt::PointingHandCursor);
   button->setStyleSheet(QStringLiteral(
       "QToolButton { border: 1px solid #d3dbe4; border-radius: 6px; background: white;"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QToolButton;
@@ -18,6 +19,9 @@ QLabel* MakeTitle(QWidget* parent, const QString& name, const QString& text);
 QLabel* MakeInfo(QWidget* parent, const QString& name, const QString& text);
 // Tile in the bottom row: slot 0 left (cancel), 1 middle (back), 2 right (action).
 TMetroTile* MakeTile(QWidget* parent, const QString& name, const QString& caption, int slot);
+// A file-dialog filter as the language files write it ("Name|*.a;*.b|Other|*.c") in
+// Qt's form ("Name (*.a *.b);;Other (*.c)"). A text without "|" is returned unchanged.
+QString QtFileFilter(const QString& filter);
 // Small square button with a symbol.
 QToolButton* MakeIconButton(QWidget* parent, const QString& name, const QString& symbol);
 

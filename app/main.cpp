@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
       vandrel::app::TFormMain::VersionText());
 
   vandrel::app::TFormMain form;
+  // Without language files the program ends once start-up has shown its warning.
+  QObject::connect(&form, &vandrel::app::TFormMain::QuitRequested, &app,
+                   &QCoreApplication::quit, Qt::QueuedConnection);
   if (!form.FormCreate()) {
     return 1;  // no engine: the message has been shown
   }

@@ -79,7 +79,7 @@ typedef uint16_t ZidirChar;
 #define ZIDIR_ERR_RECOGNITION 0x7000000E
 /* Img_GetImgText: the current page has not been recognised. */
 #define ZIDIR_ERR_NOT_RECOGNIZED 0x7000000F
-/* Savers and Ocr_ProcessPages are not supported yet. */
+/* The operation is not supported. */
 #define ZIDIR_ERR_NOT_SUPPORTED 0x70000010
 /* The image's background job is running: Img_SetPage, Img_OCR (other than poll and
  * progress) and Img_GetImgText answer this code meanwhile. Img_LoadFile and
@@ -93,6 +93,11 @@ typedef uint16_t ZidirChar;
 #define ZIDIR_ERR_INTERNAL 0x70000014
 /* Img_GetSkewAngle: the page has not been prepared (Img_OCR steps 0 .. 111). */
 #define ZIDIR_ERR_NOT_PREPARED 0x70000015
+/* Svr_SaveToFile: no page was added to the document. */
+#define ZIDIR_ERR_EMPTY_DOCUMENT 0x70000016
+/* Svr_SaveToFile: the file or its temporary twin in the same folder could not be
+ * written or renamed; the error text names the file and the reason. */
+#define ZIDIR_ERR_FILE_WRITE 0x70000017
 
 /* Image size limits checked from the headers before decoding. */
 #define ZIDIR_MAX_PIXELS (1 << 28) /* width x height of one page */
@@ -203,7 +208,7 @@ typedef struct ZidirPixelBuffer {
  *     core.
  *
  * Savers:
- *   "Saver/<name>": any text (saver settings).
+ *   "Saver/<name>": any text (saver settings; see the savers below).
  *
  * Any other path answers ZIDIR_ERR_UNKNOWN_OPTION; a malformed value answers
  * ZIDIR_ERR_BAD_OPTION_VALUE and leaves the stored value unchanged. */
@@ -263,10 +268,64 @@ ZIDIR_API int Img_GetImgText(int ImgObj, ZidirChar* Text, int MaxLen, int Flags)
  * releases the loaded image; the handle stays valid for the next Img_LoadFile. */
 ZIDIR_API int Img_Unload(int ImgObj);
 
-/* Document savers are not supported yet. Svr_Create checks CfgObj, Format (1 .. 6)
- * and SvrObj, sets *SvrObj to 0 and answers ZIDIR_ERR_NOT_SUPPORTED;
- * Ocr_ProcessPages checks ImgObj and answers the same; the other saver operations
- * answer it at once. */
+/* Document savers (SvrObj).
+ *
+ * Svr_Create(CfgObj, Format, SvrObj) makes a saver for a format, taking the saver
+ * options and the checked languages of that configuration at this moment:
+ *   1 (ZIDIR_FORMAT_PDF): searchable PDF. Each page shows its picture (at its own
+ *     resolution, or scaled down to "Saver/PDF/ImageDPI" when that is above 0 and
+ *     below it) and carries the recognised words as invisible text, word by word
+ *     over the word's pixels, in an embedded glyphless font whose codes map to
+ *     Unicode. Bilevel pictures are CCITT G4; grey and colour ones Flate, or JPEG
+ *     at "Saver/PDF/ImageQual" (1 .. 100, default 100) when that is much smaller.
+ *     The page size follows the pixel size and resolution (300 dpi when unstated).
+ *   2 (ZIDIR_FORMAT_RTF): RTF, a paragraph per recognised paragraph, a page break
+ *     between pages, non-ASCII characters as \uN escapes.
+ *   3 (ZIDIR_FORMAT_ANSI_TEXT): 8-bit text in the Windows code page of the checked
+ *     languages (1251 Russian, Bulgarian; 1250 Polish, Czech, Slovak, Slovenian,
+ *     Croatian, Hungarian, Romanian; 1254 Turkish; 1257 Estonian, Latvian,
+ *     Lithuanian; else 1252; the first checked language that needs one other than
+ *     1252 decides). Characters the code page lacks become "?".
+ *   4 (ZIDIR_FORMAT_UTF8_TEXT): UTF-8 text without byte order mark.
+ *   5 (ZIDIR_FORMAT_ALTO): ALTO 4 XML: pages, text blocks, lines, words in pixels
+ *     with confidences (WC 0 .. 1).
+ *   6 (ZIDIR_FORMAT_PDFA): the PDF of format 1 as PDF/A-2b: XMP metadata, an sRGB
+ *     output intent, every font embedded, a file identifier.
+ * Text formats lay out each page as Img_GetImgText does ("\n" line ends) and
+ * separate pages by a form feed.
+ * "Saver/PDF/ImageLayer" and "Saver/RTF/ImageQual" are accepted; the PDF always
+ * puts the picture under the invisible text and the RTF holds text only.
+ *
+ * Svr_NewDocument empties the document. Svr_AddPage(SvrObj, ImgObj, 256) adds the
+ * image's current page as last recognised (Img_OCR up to step 255);
+ * ZIDIR_ERR_NOT_RECOGNIZED without a result. Flags are 256 or 0.
+ * Svr_SaveToFile writes the document to a temporary file in the target's folder
+ * and renames it over the target, so a failure never leaves a partial file under
+ * that name (ZIDIR_ERR_FILE_WRITE); ZIDIR_ERR_EMPTY_DOCUMENT without pages;
+ * ZIDIR_ERR_BUSY while Ocr_ProcessPages fills the saver. Svr_Destroy releases
+ * the saver; a pages job filling it goes on and its pages are dropped.
+ *
+ * Ocr_ProcessPages(ImgObj, SvrObj, FirstPage, LastPage, OcrObjCnt, Flags)
+ * recognises pages FirstPage .. LastPage (0-based; LastPage -1 is the last page)
+ * of the loaded image into the saver.
+ *   Flags 257: in the background on worker threads, each with a recogniser of its
+ *     own running single-threaded; returns 0 once started. OcrObjCnt workers,
+ *     or with 0 the configuration's "Main/NumKernels" (0: one per core), never
+ *     more than pages. Flags 256: on the calling thread; returns the result.
+ *   Flags 2 / 3 (SvrObj and pages ignored): poll and progress as for Img_OCR.
+ *     Progress is the share of pages done; the poll answers the final result.
+ * Pages reach the saver in page order, and only when every page succeeded; a page
+ * that fails ends the run with its error code and a text naming the page.
+ * Img_LoadFile, Img_Unload and Engine_Uninitialize stop the run
+ * (ZIDIR_ERR_JOB_STOPPED) and nothing is added. The pages job is separate from
+ * the single-page job of Img_OCR. */
+#define ZIDIR_FORMAT_PDF 1
+#define ZIDIR_FORMAT_RTF 2
+#define ZIDIR_FORMAT_ANSI_TEXT 3
+#define ZIDIR_FORMAT_UTF8_TEXT 4
+#define ZIDIR_FORMAT_ALTO 5
+#define ZIDIR_FORMAT_PDFA 6
+#define ZIDIR_ADD_RECOGNISED_PAGE 256
 ZIDIR_API int Svr_Create(int CfgObj, int Format, int* SvrObj);
 ZIDIR_API int Svr_NewDocument(int SvrObj);
 ZIDIR_API int Svr_AddPage(int SvrObj, int ImgObj, int Flags);

@@ -3,18 +3,23 @@
 // paints itself, and saves what the screen shows of the window as a PNG, with the
 // see-through corners transparent.
 //
-// Usage: vandrel_screenshot <engine library> <output.png> [start | settings | recognition]
-// (the screen to show; recognition by default)
+// Usage: vandrel_screenshot <engine library> <output.png>
+//            [start | pdf | image | settings | recognition | dialog] [language code]
+// (the screen to show, recognition by default; the interface language, de by default).
+// The program's folder, with the language files, is the engine library's folder's parent.
+#include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
+#include <QListWidget>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <cstdio>
 
+#include "TAdvMetroTaskDialog.h"
 #include "TFormMain.h"
 #include "TMessageSink.h"
 #include "TVandrelApplication.h"
@@ -26,6 +31,19 @@ class StderrSink : public vandrel::app::TMessageSink {
   void ShowMessage(const QString& text) override {
     std::fprintf(stderr, "message: %s\n", qPrintable(text));
   }
+  // The error dialog is pictured on its own: it is saved to Output and closed.
+  void ShowTaskDialog(const QString& instruction,
+                      const QString& content,
+                      const QString& footer) override {
+    vandrel::app::TAdvMetroTaskDialog dialog(instruction, content, footer);
+    QTimer::singleShot(500, &dialog, [&] {
+      Saved = dialog.grab().save(Output);
+      dialog.accept();
+    });
+    dialog.exec();
+  }
+  QString Output;
+  bool Saved = false;
 };
 
 // A short German letter, large enough for the engine to read comfortably.
@@ -61,12 +79,15 @@ QImage samplePage() {
 int main(int argc, char** argv) {
   vandrel::app::TVandrelApplication app(argc, argv);
   vandrel::app::TVandrelApplication::setApplicationName(QStringLiteral("Vandrel"));
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: vandrel_screenshot <engine library> <output.png> "
-                         "[start | settings | recognition]\n");
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr,
+                 "usage: vandrel_screenshot <engine library> <output.png> "
+                 "[start | pdf | image | settings | recognition | dialog] [language]\n");
     return 2;
   }
-  const QString screen = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("recognition");
+  const QString screen =
+      argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("recognition");
+  const QString language = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("de");
   const QString output = QString::fromLocal8Bit(argv[2]);
   QTemporaryDir scratch;
   const QString sample = scratch.path() + QStringLiteral("/Protokoll.png");
@@ -75,8 +96,10 @@ int main(int argc, char** argv) {
   }
 
   StderrSink sink;
+  sink.Output = output;
   vandrel::app::TFormMainOptions options;
-  options.ProgramDir = scratch.path();
+  options.ProgramDir = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteDir().absolutePath() +
+                       QStringLiteral("/..");
   options.EngineFile = QString::fromLocal8Bit(argv[1]);
   options.SystemLocale = QLocale(QLocale::German, QLocale::Germany);
   options.Messages = &sink;
@@ -84,15 +107,39 @@ int main(int argc, char** argv) {
   if (!form.FormCreate()) {
     return 1;
   }
+  form.InitLanguage(language);
   form.show();
 
   int status = 1;
   QTimer::singleShot(300, &form, [&] {
-    if (screen != QStringLiteral("start")) {
+    const auto click = [&](const char16_t* tile) {
+      if (auto* button = form.findChild<QAbstractButton*>(QString::fromUtf16(tile))) {
+        button->click();
+      }
+    };
+    if (screen == QStringLiteral("pdf")) {
+      click(u"AdvMetroTilePDF");
+    } else if (screen != QStringLiteral("start")) {
+      click(u"AdvMetroTileImage");
       form.OpenImage(sample);
+      if (screen != QStringLiteral("image")) {
+        click(u"AdvMetroTileImageNext");
+      }
     }
     if (screen == QStringLiteral("recognition")) {
       form.StartRecognition();
+    }
+    if (screen == QStringLiteral("dialog")) {
+      // No text language checked: starting recognition shows the error dialog.
+      auto* list =
+          form.findChild<QListWidget*>(QStringLiteral("FlatCheckListBoxSettingsLanguages"));
+      for (int i = 0; i < list->count(); ++i) {
+        list->item(i)->setCheckState(Qt::Unchecked);
+      }
+      form.StartRecognition();
+      status = sink.Saved ? 0 : 1;
+      form.close();
+      return;
     }
     // Let the last paints land before taking the picture.
     QTimer::singleShot(700, &form, [&] {

@@ -8,9 +8,8 @@ Status invalidHandle(const char* kind, int handle) {
                        std::string("Invalid ") + kind + " handle " + std::to_string(handle) + ".");
 }
 
-Status notSupported(const char* what) {
-  return Status::error(ZIDIR_ERR_NOT_SUPPORTED, std::string(what) + " is not supported yet.");
-}
+// Svr_AddPage and Ocr_ProcessPages: add recognised pages to the saver.
+constexpr int kAddRecognisedPage = 256;
 
 }  // namespace
 
@@ -57,25 +56,77 @@ Status Engine::image(int imgObj, ImageObject*& image) {
   return image == nullptr ? invalidHandle("image", imgObj) : Status::ok();
 }
 
-Status Engine::createSaver(int cfgObj, int format) {
-  if (configurations_.find(cfgObj) == nullptr) {
+Status Engine::saver(int svrObj, Saver*& saver) {
+  saver = savers_.find(svrObj);
+  return saver == nullptr ? invalidHandle("saver", svrObj) : Status::ok();
+}
+
+Status Engine::createSaver(int cfgObj, int format, int& svrObj) {
+  const OptionStore* options = configurations_.find(cfgObj);
+  if (options == nullptr) {
     return invalidHandle("configuration", cfgObj);
   }
-  if (format < 1 || format > 6) {
+  if (format < Saver::kPdf || format > Saver::kPdfA) {
     return Status::error(ZIDIR_ERR_INVALID_ARGUMENT, "The saver format must be 1 .. 6.");
   }
-  return notSupported("Saving documents");
+  svrObj = savers_.add(std::make_unique<Saver>(format, *options));
+  return Status::ok();
 }
 
-Status Engine::saverOperation(int /*svrObj*/) {
-  return notSupported("Saving documents");
+Status Engine::newDocument(int svrObj) {
+  Saver* target = nullptr;
+  Status status = saver(svrObj, target);
+  return status.isOk() ? target->newDocument() : status;
 }
 
-Status Engine::processPages(int imgObj, int /*svrObj*/, int /*flags*/) {
-  if (images_.find(imgObj) == nullptr) {
-    return invalidHandle("image", imgObj);
+Status Engine::addPage(int svrObj, int imgObj, int flags) {
+  Saver* target = nullptr;
+  Status status = saver(svrObj, target);
+  ImageObject* source = nullptr;
+  if (status.isOk()) {
+    status = image(imgObj, source);
   }
-  return notSupported("Recognising pages into a document");
+  if (!status.isOk()) {
+    return status;
+  }
+  if (flags != 0 && flags != kAddRecognisedPage) {
+    return Status::error(ZIDIR_ERR_INVALID_ARGUMENT, "Svr_AddPage takes flags 0 or 256.");
+  }
+  SavedPage page;
+  status = source->recognisedPage(*target, page);
+  return status.isOk() ? target->addPage(std::move(page)) : status;
+}
+
+Status Engine::saveToFile(int svrObj, const std::string& path) {
+  Saver* target = nullptr;
+  Status status = saver(svrObj, target);
+  return status.isOk() ? target->saveToFile(path) : status;
+}
+
+Status Engine::destroySaver(int svrObj) {
+  return savers_.remove(svrObj) ? Status::ok() : invalidHandle("saver", svrObj);
+}
+
+Status Engine::processPages(int imgObj, int svrObj, int firstPage, int lastPage, int ocrObjCnt,
+                            int flags) {
+  ImageObject* source = nullptr;
+  Status status = image(imgObj, source);
+  if (!status.isOk()) {
+    return status;
+  }
+  if (flags == ZIDIR_OCR_POLL || flags == ZIDIR_OCR_PROGRESS) {
+    return source->pollPages(flags);
+  }
+  if ((flags & ~(kAddRecognisedPage | ZIDIR_OCR_START)) != 0) {
+    return Status::error(ZIDIR_ERR_INVALID_ARGUMENT, "Unknown Ocr_ProcessPages flags.");
+  }
+  Saver* target = nullptr;
+  status = saver(svrObj, target);
+  if (!status.isOk()) {
+    return status;
+  }
+  return source->processPages(*target, firstPage, lastPage, ocrObjCnt,
+                              (flags & ZIDIR_OCR_START) != 0);
 }
 
 }  // namespace zidir

@@ -12,6 +12,7 @@
 #include "OptionStore.h"
 #include "RecogniserPool.h"
 #include "Status.h"
+#include "savers/Saver.h"
 
 namespace zidir {
 
@@ -29,17 +30,23 @@ class Engine {
   // The image object of a handle; ZIDIR_ERR_INVALID_HANDLE otherwise.
   Status image(int imgObj, ImageObject*& image);
 
-  Status createSaver(int cfgObj, int format);
-  Status saverOperation(int svrObj);
-  Status processPages(int imgObj, int svrObj, int flags);
+  Status createSaver(int cfgObj, int format, int& svrObj);
+  Status newDocument(int svrObj);
+  Status addPage(int svrObj, int imgObj, int flags);
+  Status saveToFile(int svrObj, const std::string& path);
+  Status destroySaver(int svrObj);
+  Status processPages(int imgObj, int svrObj, int firstPage, int lastPage, int ocrObjCnt,
+                      int flags);
 
  private:
   struct Scanner {};
+  Status saver(int svrObj, Saver*& saver);
 
   HandleCounter counter_;
   HandleRegistry<OptionStore> configurations_{counter_};
   HandleRegistry<RecogniserPool> recognisers_{counter_};
   HandleRegistry<Scanner> scanners_{counter_};
+  HandleRegistry<Saver> savers_{counter_};  // pages jobs hold their sinks, not savers
   HandleRegistry<ImageObject> images_{counter_};  // declared last: destroyed first
 };
 

@@ -31,6 +31,8 @@ class HandleRegistry {
     const auto it = objects_.find(handle);
     return it == objects_.end() ? nullptr : it->second.get();
   }
+  // Destroys the object of a handle; false when there is none.
+  bool remove(int handle) { return objects_.erase(handle) > 0; }
   // Destroys every object, in the order of their handles.
   void clear() { objects_.clear(); }
 

@@ -1,8 +1,14 @@
 #include "ImageObject.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
 #include "OptionStore.h"
 #include "RecogniserPool.h"
 #include "Utf16.h"
+#include "savers/SavedPageBuilder.h"
+#include "savers/Saver.h"
 
 namespace zidir {
 
@@ -14,6 +20,14 @@ ImageObject::~ImageObject() {
 }
 
 void ImageObject::collectJob() {
+  if (pagesJob_ && pagesJob_->finished()) {
+    pagesJob_->wait();
+    pagesStatus_ = pagesJob_->status();
+    for (auto& recogniser : pagesJob_->takeRecognisers()) {
+      pool_.giveBack(std::move(recogniser));
+    }
+    pagesJob_.reset();
+  }
   if (!job_ || !job_->finished()) {
     return;
   }
@@ -27,11 +41,15 @@ void ImageObject::collectJob() {
 }
 
 void ImageObject::stopJob() {
+  if (pagesJob_) {
+    pagesJob_->cancel();
+    pagesJob_->wait();
+  }
   if (job_) {
     job_->cancel();
     job_->wait();
-    collectJob();
   }
+  collectJob();
 }
 
 void ImageObject::resetPage() {
@@ -44,6 +62,7 @@ void ImageObject::resetPage() {
 void ImageObject::unload() {
   stopJob();
   const std::optional<Status> stopped = jobStatus_;
+  // pagesStatus_ is kept too: a poll after the stop answers ZIDIR_ERR_JOB_STOPPED.
   resetPage();
   jobStatus_ = stopped;
   file_.reset();
@@ -53,6 +72,7 @@ void ImageObject::unload() {
 Status ImageObject::loadFile(const std::filesystem::path& path) {
   unload();
   jobStatus_.reset();
+  pagesStatus_.reset();
   auto file = std::make_unique<ImageFile>();
   Status status = ImageFile::load(path, *file);
   if (!status.isOk()) {
@@ -69,6 +89,7 @@ Status ImageObject::loadFile(const std::filesystem::path& path) {
 Status ImageObject::loadBytes(std::vector<uint8_t> bytes) {
   unload();
   jobStatus_.reset();
+  pagesStatus_.reset();
   auto file = std::make_unique<ImageFile>();
   Status status = ImageFile::fromBytes(std::move(bytes), *file);
   if (status.isOk()) {
@@ -236,6 +257,80 @@ Status ImageObject::text(std::u16string& text) {
   }
   text = utf8ToUtf16(plainText(*result_));
   return Status::ok();
+}
+
+Status ImageObject::recognisedPage(const Saver& saver, SavedPage& page) {
+  collectJob();
+  if (!file_) {
+    return Status::error(ZIDIR_ERR_NO_IMAGE);
+  }
+  if (job_) {
+    return Status::error(ZIDIR_ERR_BUSY);
+  }
+  if (!result_ || !prepared_ || !decoded_) {
+    return Status::error(ZIDIR_ERR_NOT_RECOGNIZED);
+  }
+  return SavedPageBuilder::build(decoded_.get(), *prepared_, *result_, saver.needsPictures(),
+                                 saver.settings(), page);
+}
+
+Status ImageObject::processPages(Saver& saver, int firstPage, int lastPage, int workers,
+                                 bool background) {
+  collectJob();
+  if (!file_) {
+    return Status::error(ZIDIR_ERR_NO_IMAGE);
+  }
+  if (pagesJob_ || saver.sink()->busy.load()) {
+    return Status::error(ZIDIR_ERR_BUSY);
+  }
+  const int count = file_->pageCount();
+  if (lastPage < 0) {
+    lastPage = count - 1;
+  }
+  if (firstPage < 0 || firstPage > lastPage || lastPage >= count) {
+    return Status::error(ZIDIR_ERR_PAGE_RANGE, "Pages " + std::to_string(firstPage) + " .. " +
+                                                   std::to_string(lastPage) + " are not in 0 .. " +
+                                                   std::to_string(count - 1) + ".");
+  }
+  const int pages = lastPage - firstPage + 1;
+  auto settings = RecognitionSettings::fromOptions(options_);
+  if (workers <= 0) {
+    workers = settings.numKernels > 0 ? settings.numKernels
+                                      : static_cast<int>(std::thread::hardware_concurrency());
+  }
+  workers = std::clamp(workers, 1, background ? pages : 1);
+  std::vector<std::unique_ptr<Recogniser>> recognisers;
+  for (int i = 0; i < workers; ++i) {
+    recognisers.push_back(pool_.acquire(settings.recogniser));
+  }
+  auto job = std::make_unique<PagesJob>(*file_, firstPage, lastPage, std::move(recognisers),
+                                        std::move(settings), saver.sink(), saver.needsPictures(),
+                                        saver.settings());
+  pagesStatus_.reset();
+  if (background) {
+    job->start();  // may throw; the job is only kept once a worker runs
+    pagesJob_ = std::move(job);
+    return Status::ok();
+  }
+  job->runHere();
+  pagesJob_ = std::move(job);
+  collectJob();
+  return *pagesStatus_;
+}
+
+Status ImageObject::pollPages(int flags) {
+  collectJob();
+  if (pagesJob_) {
+    return flags == ZIDIR_OCR_POLL ? Status::error(ZIDIR_ERR_JOB_RUNNING)
+                                   : Status{pagesJob_->progress(), {}};
+  }
+  if (!pagesStatus_) {
+    return Status::error(ZIDIR_ERR_NO_JOB);
+  }
+  if (flags == ZIDIR_OCR_PROGRESS) {
+    return Status{pagesStatus_->isOk() ? 100 : 0, {}};
+  }
+  return *pagesStatus_;
 }
 
 }  // namespace zidir

@@ -13,11 +13,13 @@
 #include "PageResult.h"
 #include "RecognitionJob.h"
 #include "Status.h"
+#include "savers/PagesJob.h"
 
 namespace zidir {
 
 class OptionStore;
 class RecogniserPool;
+class Saver;
 
 class ImageObject {
  public:
@@ -42,6 +44,15 @@ class ImageObject {
   // The page to draw: the prepared page, else the decoded one; null without image.
   const Pix* pageForDrawing() const;
 
+  // Svr_AddPage: the recognised current page as a saver wants it (with its
+  // compressed picture when the saver shows pictures).
+  Status recognisedPage(const Saver& saver, SavedPage& page);
+  // Ocr_ProcessPages: starts (flags bit 0) or runs recognition of pages first ..
+  // last (-1: the last page) into the saver on `workers` threads.
+  Status processPages(Saver& saver, int firstPage, int lastPage, int workers, bool background);
+  // Ocr_ProcessPages poll (2) and progress (3) of the pages job.
+  Status pollPages(int flags);
+
  private:
   bool jobRunning() const { return job_ && !job_->finished(); }
   void collectJob();
@@ -59,6 +70,8 @@ class ImageObject {
   std::optional<PageResult> result_;
   std::unique_ptr<RecognitionJob> job_;
   std::optional<Status> jobStatus_;  // the last job's final result, answered by polls
+  std::unique_ptr<PagesJob> pagesJob_;
+  std::optional<Status> pagesStatus_;  // the last pages job's final result
 };
 
 }  // namespace zidir

@@ -38,8 +38,8 @@ constexpr std::array<OptionRule, 19> kRules{{
     {"Dictionaries/UseDictionary", ValueRule::Flag},
     {"Main/GrayMode", ValueRule::Flag},
     {"Main/FastMode", ValueRule::Flag},
+    {"Main/NumKernels", ValueRule::Integer, 0, 256},  // recognising threads, 0 = all cores
     {"Binarizer/SimpleThr", ValueRule::Integer, 0, 255},
-    {"Main/NumKernels", ValueRule::Integer, 0, 256},
     {"Saver/", ValueRule::AnyText},  // prefix: every saver setting
 }};
 

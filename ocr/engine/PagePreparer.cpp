@@ -36,6 +36,17 @@ PixPtr PagePreparer::normalise(const Pix* page) {
   return pix;
 }
 
+PixPtr PagePreparer::picture(const Pix* page, const PreparedPage& prepared) {
+  PixPtr pix = normalise(page);
+  if (pix && prepared.quarterTurns != 0) {
+    pix = OrientationDetector::turn(pix.get(), prepared.quarterTurns);
+  }
+  if (pix && prepared.straightenedHundredths != 0) {
+    pix = Deskewer::straighten(pix.get(), prepared.straightenedHundredths);
+  }
+  return pix;
+}
+
 int PagePreparer::measureSkew(const Pix* page) {
   Pix* source = const_cast<Pix*>(page);
   PixPtr binary(pixGetDepth(source) == 1 ? pixClone(source) : pixConvertTo1(source, 128));
@@ -155,6 +166,7 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
   const double area = static_cast<double>(pixGetWidth(page.get())) * pixGetHeight(page.get());
   factor = std::min(factor, std::sqrt(ZIDIR_MAX_PIXELS / std::max(area, 1.0)));
   if (std::abs(factor - 1.0) > 0.03) {
+    prepared.scale = factor;
     status = replace(page, PageScaler::scale(page.get(), factor), "scaled");
     if (!status.isOk() || (needsMeasure && !(status = measure()).isOk())) {
       return status;
@@ -169,6 +181,7 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
   if (s.autoRotate) {
     const int turns = OrientationDetector::quarterTurns(binary.get());
     if (turns != 0) {
+      prepared.quarterTurns = turns;
       status = replace(page, OrientationDetector::turn(page.get(), turns), "turned");
       if (!status.isOk() || !(status = measure()).isOk()) {
         return status;
@@ -178,6 +191,7 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
   if (s.skewAngle > 0) {
     prepared.skewHundredths = measureSkew(page.get());
     if (Deskewer::wanted(prepared.skewHundredths, s.skewAngle)) {
+      prepared.straightenedHundredths = prepared.skewHundredths;
       status = replace(page, Deskewer::straighten(page.get(), prepared.skewHundredths),
                        "straightened");
       if (!status.isOk() || (s.removeLines && !(status = measure()).isOk())) {

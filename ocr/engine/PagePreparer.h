@@ -13,6 +13,11 @@ namespace zidir {
 struct PreparedPage {
   PixPtr pix;           // 1, 8 or 32 bits per pixel, no colour map, no alpha
   int skewHundredths = 0;  // measured skew in hundredths of a degree
+  // The geometry the preparation changed, in the order applied: enlargement,
+  // clockwise quarter turns, straightening by this skew (0: not straightened).
+  double scale = 1.0;
+  int quarterTurns = 0;
+  int straightenedHundredths = 0;
 };
 
 class PagePreparer {
@@ -26,6 +31,11 @@ class PagePreparer {
   // 1, 8 or 32 bits per pixel without colour map or alpha (composited on white);
   // null only when memory runs out.
   static PixPtr normalise(const Pix* page);
+
+  // The page as the user sees it in a saved document: normalised, turned and
+  // straightened like the prepared page but neither scaled nor cleaned, so the
+  // recognised words (divided by prepared.scale) fall on it; null when out of memory.
+  static PixPtr picture(const Pix* page, const PreparedPage& prepared);
 
   // Leptonica's skew finder on a binarised copy; 0 when it finds no confident angle.
   static int measureSkew(const Pix* page);

@@ -46,4 +46,8 @@ struct PageResult {
 // paragraph (the layout of the recogniser's own plain text).
 std::string plainText(const PageResult& page);
 
+// Maps every box onto the same page drawn width x height pixels large (boxes grow
+// outwards to whole pixels, so a box never loses its edge pixels).
+void resizePage(PageResult& page, int width, int height);
+
 }  // namespace zidir

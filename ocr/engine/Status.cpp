@@ -52,6 +52,10 @@ const char* describeCode(int code) {
       return "The recognition job is still running.";
     case ZIDIR_ERR_JOB_STOPPED:
       return "The recognition job was stopped before it finished.";
+    case ZIDIR_ERR_EMPTY_DOCUMENT:
+      return "The document has no pages.";
+    case ZIDIR_ERR_FILE_WRITE:
+      return "The file could not be written.";
     default:
       return "Unknown error.";
   }

@@ -225,29 +225,35 @@ ZIDIR_API int Svr_Create(int CfgObj, int Format, int* SvrObj) {
       return missingArgument();
     }
     *SvrObj = 0;
-    return engine.createSaver(CfgObj, Format);
+    return engine.createSaver(CfgObj, Format, *SvrObj);
   });
 }
 
 ZIDIR_API int Svr_NewDocument(int SvrObj) {
-  return withEngine([&](Engine& engine) { return engine.saverOperation(SvrObj); });
+  return withEngine([&](Engine& engine) { return engine.newDocument(SvrObj); });
 }
 
-ZIDIR_API int Svr_AddPage(int SvrObj, int /*ImgObj*/, int /*Flags*/) {
-  return withEngine([&](Engine& engine) { return engine.saverOperation(SvrObj); });
+ZIDIR_API int Svr_AddPage(int SvrObj, int ImgObj, int Flags) {
+  return withEngine([&](Engine& engine) { return engine.addPage(SvrObj, ImgObj, Flags); });
 }
 
-ZIDIR_API int Svr_SaveToFile(int SvrObj, const ZidirChar* /*FileName*/) {
-  return withEngine([&](Engine& engine) { return engine.saverOperation(SvrObj); });
+ZIDIR_API int Svr_SaveToFile(int SvrObj, const ZidirChar* FileName) {
+  return withEngine([&](Engine& engine) -> Status {
+    std::string name;
+    Status status = readString(FileName, name);
+    return status.isOk() ? engine.saveToFile(SvrObj, name) : status;
+  });
 }
 
 ZIDIR_API int Svr_Destroy(int SvrObj) {
-  return withEngine([&](Engine& engine) { return engine.saverOperation(SvrObj); });
+  return withEngine([&](Engine& engine) { return engine.destroySaver(SvrObj); });
 }
 
-ZIDIR_API int Ocr_ProcessPages(int ImgObj, int SvrObj, int /*FirstPage*/, int /*LastPage*/,
-                               int /*OcrObjCnt*/, int Flags) {
-  return withEngine([&](Engine& engine) { return engine.processPages(ImgObj, SvrObj, Flags); });
+ZIDIR_API int Ocr_ProcessPages(int ImgObj, int SvrObj, int FirstPage, int LastPage,
+                               int OcrObjCnt, int Flags) {
+  return withEngine([&](Engine& engine) {
+    return engine.processPages(ImgObj, SvrObj, FirstPage, LastPage, OcrObjCnt, Flags);
+  });
 }
 
 ZIDIR_API int Engine_GetLastErrorText(ZidirChar* Text, int MaxLen) {

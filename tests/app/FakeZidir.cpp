@@ -31,6 +31,7 @@ struct State {
   int drawHeight = 0;
   std::map<std::string, int> calls;
   std::map<std::string, std::string> options;
+  std::string optionLog;
   std::string optionAnswer;
 };
 
@@ -98,6 +99,7 @@ FAKE_API int Scan_Create(int, int* ScanObj) {
 FAKE_API int Cfg_SetOption(int, int, const ZidirChar* Path, const ZidirChar* Value) {
   count("Cfg_SetOption");
   state().options[narrow(Path)] = narrow(Value);
+  state().optionLog += narrow(Path) + "=" + narrow(Value) + "\n";
   return ZIDIR_OK;
 }
 FAKE_API int Img_LoadFile(int, const ZidirChar*) {
@@ -190,3 +192,5 @@ FAKE_API int Svr_AddPage(int, int, int) { return ZIDIR_OK; }
 FAKE_API int Svr_SaveToFile(int, const ZidirChar*) { return ZIDIR_OK; }
 FAKE_API int Svr_Destroy(int) { return ZIDIR_OK; }
 FAKE_API int Ocr_ProcessPages(int, int, int, int, int, int) { return ZIDIR_OK; }
+
+FAKE_API const char* FakeZidir_OptionLog() { return state().optionLog.c_str(); }

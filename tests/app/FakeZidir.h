@@ -21,4 +21,6 @@ int FakeZidir_LastDrawHeight();
 // The value last set for an option path, or empty when it was never set; the text
 // is valid until the next call.
 const char* FakeZidir_Option(const char* Path);
+// Every option set since the last reset, in order, one "path=value" line each.
+const char* FakeZidir_OptionLog();
 }

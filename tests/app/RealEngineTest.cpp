@@ -27,6 +27,7 @@ TEST(RealEngine, RecognisesTheFirstPageOfAThreePageGermanTiff) {
   vandrel::apptest::CapturingSink sink;
   TFormMainOptions options;
   options.ProgramDir = xdg.Path();
+  vandrel::apptest::InstallLanguageFiles(xdg.Path());
   options.EngineFile = QString::fromStdString(engine.string());
   options.SystemLocale = QLocale(QLocale::German, QLocale::Germany);
   options.Messages = &sink;
@@ -34,7 +35,7 @@ TEST(RealEngine, RecognisesTheFirstPageOfAThreePageGermanTiff) {
   ASSERT_TRUE(form.FormCreate());
   form.show();
 
-  form.OpenImage(QString::fromStdString(tiff.string()));
+  ASSERT_TRUE(form.OpenImage(QString::fromStdString(tiff.string())));
   form.StartRecognition();
 
   EXPECT_EQ(sink.Messages, std::vector<QString>{});

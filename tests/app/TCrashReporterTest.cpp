@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "AppTestSupport.h"
+
 #include <stdexcept>
 #include <vector>
 
@@ -31,6 +33,7 @@ class ThrowingObject : public QObject {
 
 TEST(TCrashReporter, ExceptionFromAnEventHandlerBecomesAReport) {
   std::vector<QString> reports;
+  TCrashReporter::Instance().SetTexts(vandrel::apptest::NumberedMessages());
   TCrashReporter::Instance().SetPresenter([&](const QString& r) { reports.push_back(r); });
   ThrowingObject target;
   QEvent event(QEvent::User);
@@ -39,7 +42,7 @@ TEST(TCrashReporter, ExceptionFromAnEventHandlerBecomesAReport) {
 
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_TRUE(reports[0].contains(QStringLiteral("disk on fire")));
-  EXPECT_TRUE(reports[0].startsWith(BuiltinGermanMessages()[47]));
+  EXPECT_TRUE(reports[0].startsWith(QStringLiteral("message 47")));
 }
 
 TEST(TCrashReporter, MailAccountComesOnlyFromTheSettingsStore) {

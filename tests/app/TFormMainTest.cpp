@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QBitmap>
-#include <QCheckBox>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QDesktopServices>
 #include <QDir>
@@ -39,6 +39,7 @@ class FormMain : public ::testing::Test {
                                       QString engine = vandrel::apptest::FakeEnginePath()) {
     TFormMainOptions options;
     options.ProgramDir = Xdg.Path();
+    vandrel::apptest::InstallLanguageFiles(Xdg.Path());
     options.EngineFile = std::move(engine);
     options.SystemLocale = locale;
     options.Messages = &Sink;
@@ -46,11 +47,19 @@ class FormMain : public ::testing::Test {
   }
 
   QString MakeImageFile() {
-    const QString file = Xdg.Path() + QStringLiteral("/scan.tif");
-    QFile out(file);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write("II*\0", 4);
+    const QString file = Xdg.Path() + QStringLiteral("/scan.png");
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    EXPECT_TRUE(picture.save(file));
     return file;
+  }
+
+  // Start, image tile, the picture, Next: the settings step with a picture chosen.
+  void ToSettings(TFormMain& form) {
+    Find<QAbstractButton>(form, u"AdvMetroTileImage")->click();
+    ASSERT_TRUE(form.OpenImage(MakeImageFile()));
+    Find<QAbstractButton>(form, u"AdvMetroTileImageNext")->click();
+    ASSERT_EQ(form.VisibleScreen()->objectName(), QStringLiteral("RzPanelSettings"));
   }
 
   template <typename T>
@@ -110,10 +119,10 @@ TEST_F(FormMain, StoredChoicesWinAndAreWrittenBackAfterARun) {
   auto form = MakeForm();
   ASSERT_TRUE(form->FormCreate());
   EXPECT_EQ(Find<QLabel>(*form, u"RzLabelLanguage")->text(), QStringLiteral("EN"));
-  EXPECT_FALSE(Find<QCheckBox>(*form, u"AdvSmoothSliderSettingsNoise")->isChecked());
-  EXPECT_TRUE(Find<QCheckBox>(*form, u"AdvSmoothSliderSettingsBarcodes")->isChecked());
+  EXPECT_FALSE(Find<QAbstractButton>(*form, u"AdvSmoothSliderSettingsNoise")->isChecked());
+  EXPECT_TRUE(Find<QAbstractButton>(*form, u"AdvSmoothSliderSettingsBarcodes")->isChecked());
 
-  form->OpenImage(MakeImageFile());
+  ToSettings(*form);
   form->StartRecognition();
 
   EXPECT_TRUE(Sink.Messages.empty());
@@ -181,7 +190,7 @@ TEST_F(FormMain, StepThreeOnAThreePageFile) {
     seen.push_back({position, spinner->isVisible(), spinner->isEnabled(), create->isEnabled()});
   });
 
-  form->OpenImage(MakeImageFile());
+  ToSettings(*form);
   EXPECT_TRUE(Find<QWidget>(*form, u"RzPanelSettings")->isVisible());
   form->StartRecognition();
 
@@ -230,7 +239,7 @@ TEST_F(FormMain, StoppedJobShowsItsMessageAlone) {
   FakeZidir_Reset(1, progress, 1, ZIDIR_ERR_JOB_STOPPED);
   auto form = MakeForm();
   ASSERT_TRUE(form->FormCreate());
-  form->OpenImage(MakeImageFile());
+  ToSettings(*form);
   form->StartRecognition();
   EXPECT_EQ(Sink.Messages, std::vector<QString>{form->LangStrings[26]});
   EXPECT_FALSE(Sink.Messages.front().contains(QStringLiteral("1879048220")));
@@ -267,7 +276,7 @@ TEST_F(FormMain, ClosingDuringARunStopsItWithoutAMessage) {
   auto form = MakeForm();
   ASSERT_TRUE(form->FormCreate());
   form->show();
-  form->OpenImage(MakeImageFile());
+  ToSettings(*form);
   QTimer::singleShot(250, form.get(), &QWidget::close);
   form->StartRecognition();
   EXPECT_TRUE(Sink.Messages.empty());

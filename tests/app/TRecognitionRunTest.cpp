@@ -18,7 +18,7 @@ namespace {
 class RecognitionRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    Wizard.LangStrings = BuiltinGermanMessages();
+    Wizard.LangStrings = vandrel::apptest::NumberedMessages();
     Wizard.ZIDIR = std::make_unique<vandrel::ocr::TZidirOCR>(
         vandrel::apptest::FakeEnginePath().toStdString());
     ASSERT_TRUE(Wizard.ZIDIR->IsDllLoaded());
@@ -123,7 +123,7 @@ TEST_F(RecognitionRun, EngineFailuresAreReportedWithOperationAndDecimalCode) {
     QString message;
     bool createEnabled;
   };
-  const TLangStrings m = BuiltinGermanMessages();
+  const TLangStrings m = vandrel::apptest::NumberedMessages();
   const Case cases[] = {
       {"stopped job", ZIDIR_ERR_JOB_STOPPED, 0, 0, 1200, m[26], true},
       {"failed job", 0x70000042, 0, 0, 1200, m[25] + QStringLiteral(" Ocr_OcrImg2 (1879048258)"),
@@ -164,6 +164,6 @@ TEST_F(RecognitionRun, BackHidesThePageAndReturnsWithoutEngineCalls) {
   EXPECT_FALSE(Run.State().ViewportVisible);
   EXPECT_FALSE(Run.State().TextVisible);
   EXPECT_FALSE(Run.State().SelectorVisible);
-  EXPECT_EQ(Run.State().CreateCaption, BuiltinGermanMessages()[6]);
+  EXPECT_EQ(Run.State().CreateCaption, vandrel::apptest::NumberedMessages()[6]);
   EXPECT_EQ(FakeZidir_Calls("Img_Unload"), unloads);
 }

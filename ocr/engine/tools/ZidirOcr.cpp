@@ -12,59 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "Utf16.h"
 #include "zidir.h"
 
 namespace {
 
-std::u16string toUtf16(const std::string& text) {
-  // The arguments are expected in UTF-8; the names and paths used are ASCII or
-  // UTF-8 file names, converted code point by code point.
-  std::u16string out;
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    char32_t cp = lead;
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (extra > 0) {
-      cp = lead & (0x3F >> extra);
-    }
-    for (int k = 1; k <= extra && i + k < text.size(); ++k) {
-      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    }
-    i += 1 + static_cast<size_t>(extra);
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-  }
-  return out;
-}
-
-std::string toUtf8(const std::u16string& text) {
+std::string utf8(const std::u16string& text) {
   std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size()) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
+  zidir::utf16ToUtf8(text.c_str(), out);
   return out;
 }
 
@@ -72,7 +27,7 @@ int fail(const char* operation, int code) {
   char16_t text[512];
   Engine_GetLastErrorText(text, 512);
   std::fprintf(stderr, "zidir-ocr: %s failed (0x%08X): %s\n", operation,
-               static_cast<unsigned>(code), toUtf8(text).c_str());
+               static_cast<unsigned>(code), utf8(text).c_str());
   Engine_Uninitialize();
   return 1;
 }
@@ -110,7 +65,7 @@ int main(int argc, char** argv) {
   while (start < languages.size()) {
     size_t end = languages.find(',', start);
     end = end == std::string::npos ? languages.size() : end;
-    const std::u16string path = toUtf16("Languages/" + languages.substr(start, end - start));
+    const std::u16string path = zidir::utf8ToUtf16("Languages/" + languages.substr(start, end - start));
     rc = Cfg_SetOption(cfg, 0, path.c_str(), u"1");
     if (rc > ZIDIR_ERROR_BASE) {
       return fail("Cfg_SetOption", rc);
@@ -119,14 +74,14 @@ int main(int argc, char** argv) {
   }
   for (const auto& option : options) {
     const size_t equals = option.find('=');
-    const std::u16string path = toUtf16(option.substr(0, equals));
+    const std::u16string path = zidir::utf8ToUtf16(option.substr(0, equals));
     const std::u16string value =
-        toUtf16(equals == std::string::npos ? std::string() : option.substr(equals + 1));
+        zidir::utf8ToUtf16(equals == std::string::npos ? std::string() : option.substr(equals + 1));
     if ((rc = Cfg_SetOption(cfg, 0, path.c_str(), value.c_str())) > ZIDIR_ERROR_BASE) {
       return fail("Cfg_SetOption", rc);
     }
   }
-  rc = Img_LoadFile(img, toUtf16(file).c_str());
+  rc = Img_LoadFile(img, zidir::utf8ToUtf16(file).c_str());
   if (rc > ZIDIR_ERROR_BASE) {
     return fail("Img_LoadFile", rc);
   }
@@ -159,7 +114,7 @@ int main(int argc, char** argv) {
     std::u16string text(static_cast<size_t>(length) + 1, u'\0');
     Img_GetImgText(img, text.data(), length + 1, ZIDIR_TEXT_PLAIN);
     text.resize(static_cast<size_t>(length));
-    std::fputs(toUtf8(text).c_str(), stdout);
+    std::fputs(utf8(text).c_str(), stdout);
     if (page < last) {
       std::fputc('\f', stdout);
     }

@@ -200,12 +200,17 @@ TEST_F(LoadTest, HandlesAndPointersAreChecked) {
   EXPECT_EQ(Img_OCR(img_, 0, 0, ZIDIR_OCR_POLL), ZIDIR_ERR_NO_JOB);
   EXPECT_EQ(Img_GetImgText(img_, nullptr, 0, ZIDIR_TEXT_PLAIN), ZIDIR_ERR_NO_IMAGE);
 
-  // Savers are not there yet and say so.
+  // Savers without an image: nothing to add, recognise or save.
   int saver = -1;
-  EXPECT_EQ(Svr_Create(cfg_, 1, &saver), ZIDIR_ERR_NOT_SUPPORTED);
-  EXPECT_EQ(saver, 0);
   EXPECT_EQ(Svr_Create(cfg_, 7, &saver), ZIDIR_ERR_INVALID_ARGUMENT);
-  EXPECT_EQ(Ocr_ProcessPages(img_, 0, 0, -1, 0, 257), ZIDIR_ERR_NOT_SUPPORTED);
+  EXPECT_EQ(saver, 0);
+  ASSERT_EQ(Svr_Create(cfg_, 1, &saver), ZIDIR_OK);
+  EXPECT_NE(saver, 0);
+  EXPECT_EQ(Svr_AddPage(saver, img_, 256), ZIDIR_ERR_NO_IMAGE);
+  EXPECT_EQ(Ocr_ProcessPages(img_, saver, 0, -1, 0, 257), ZIDIR_ERR_NO_IMAGE);
+  EXPECT_EQ(Ocr_ProcessPages(img_, 0, 0, -1, 0, 257), ZIDIR_ERR_INVALID_HANDLE);
+  EXPECT_EQ(Ocr_ProcessPages(img_, 0, 0, 0, 0, 2), ZIDIR_ERR_NO_JOB);
+  EXPECT_EQ(Svr_SaveToFile(saver, u"never.pdf"), ZIDIR_ERR_EMPTY_DOCUMENT);
 
   ASSERT_EQ(Engine_Uninitialize(), ZIDIR_OK);
   EXPECT_EQ(Img_GetPageCount(img_), ZIDIR_ERR_NOT_INITIALIZED);

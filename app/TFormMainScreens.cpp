@@ -1,0 +1,236 @@
+// The screens of the main window: start, step 1 for a PDF and for an image, and
+// step 2 (step 3 is TPanelOCR). Every control carries its component name as object
+// name; the texts here are the German defaults that the language file replaces.
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include "TDropZone.h"
+#include "TFormMain.h"
+#include "TGaugeCircle.h"
+#include "TMetroTile.h"
+#include "TOnOffSlider.h"
+#include "TPanelOCR.h"
+#include "TTheme.h"
+#include "TWidgetKit.h"
+
+namespace vandrel::app {
+
+namespace {
+
+constexpr QRect ScreenRect{11, 52, 778, 503};
+// Where a step's content goes between its explanation and its tiles.
+constexpr QRect ContentRect{32, 100, 714, 305};
+
+QWidget* makeScreen(QWidget* parent, const QString& name) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(name);
+  panel->setGeometry(ScreenRect);
+  return panel;
+}
+
+QPushButton* makeLink(QWidget* parent, const QString& name) {
+  auto* link = new QPushButton(QStringLiteral("Zurücksetzen"), parent);
+  link->setObjectName(name);
+  link->setFlat(true);
+  link->setCursor(Qt::PointingHandCursor);
+  link->setStyleSheet(
+      QStringLiteral("QPushButton { border: none; color: #1f6fb2; text-decoration: underline;"
+                     " text-align: right; padding: 0; }"
+                     "QPushButton:hover { color: #2a80c8; }"
+                     "QPushButton:focus { outline: none; color: #185c94; }"));
+  link->setGeometry(ContentRect.right() - 220, 70, 221, 22);
+  link->hide();
+  return link;
+}
+
+QScrollArea* makePictureView(QWidget* parent, const QString& name) {
+  auto* view = new QScrollArea(parent);
+  view->setObjectName(name);
+  view->setGeometry(ContentRect);
+  view->setAlignment(Qt::AlignCenter);
+  view->setStyleSheet(QStringLiteral(
+      "QScrollArea { border: 1px solid #d3dbe4; border-radius: 6px; background: #eef2f6; }"));
+  view->hide();
+  return view;
+}
+
+}  // namespace
+
+void TFormMain::BuildStart() {
+  RzPanelStart = makeScreen(this, QStringLiteral("RzPanelStart"));
+  MakeTitle(RzPanelStart, QStringLiteral("RzLabelStartTitle"),
+            QStringLiteral("Willkommen in Vandrel"));
+  MakeInfo(RzPanelStart, QStringLiteral("RzLabelStartInfo"),
+           QStringLiteral("Wählen Sie, woraus Vandrel Text erkennen soll."));
+
+  auto* pdf = new TMetroTile(QStringLiteral("Text in PDF-Dokument erkennen"), RzPanelStart);
+  pdf->setObjectName(QStringLiteral("AdvMetroTilePDF"));
+  pdf->setGeometry(32, 120, 345, 250);
+  pdf->SetColor(TTheme::AccentDark);
+  pdf->SetGlyph(TMetroTile::TGlyph::Document);
+  connect(pdf, &TMetroTile::clicked, this, [this] {
+    TmpFile.clear();
+    ShowScreen(RzPanelPDF);
+  });
+
+  auto* image = new TMetroTile(QStringLiteral("Text in Bilddatei erkennen"), RzPanelStart);
+  image->setObjectName(QStringLiteral("AdvMetroTileImage"));
+  image->setGeometry(401, 120, 345, 250);
+  image->SetGlyph(TMetroTile::TGlyph::Picture);
+  connect(image, &TMetroTile::clicked, this, [this] {
+    TmpFile.clear();
+    ShowScreen(RzPanelImage);
+  });
+}
+
+void TFormMain::BuildPDF() {
+  RzPanelPDF = makeScreen(this, QStringLiteral("RzPanelPDF"));
+  MakeTitle(RzPanelPDF, QStringLiteral("RzLabelPDFTitle"),
+            QStringLiteral("1. Schritt: PDF-Dokument auswählen"));
+  MakeInfo(RzPanelPDF, QStringLiteral("RzLabelPDFInfo"),
+           QStringLiteral("Ziehen Sie ein PDF-Dokument hierher oder wählen Sie eine Datei aus."));
+  RzPanelPDFDrop = new TDropZone(QStringLiteral("RzPanelPDFDrop"), QStringLiteral("PDF"),
+                                 QStringLiteral("RzBmpButtonPDFFile"), RzPanelPDF);
+  RzPanelPDFDrop->setGeometry(ContentRect);
+  vdPDFViewerPDF = makePictureView(RzPanelPDF, QStringLiteral("vdPDFViewerPDF"));
+  RzLabelPDFClear = makeLink(RzPanelPDF, QStringLiteral("RzLabelPDFClear"));
+  AdvGaugeCirclePDF = new TGaugeCircle(RzPanelPDF);
+  AdvGaugeCirclePDF->setObjectName(QStringLiteral("AdvGaugeCirclePDF"));
+  AdvGaugeCirclePDF->setGeometry(ContentRect.center().x() - 90, ContentRect.center().y() - 90, 180,
+                                 180);
+  AdvGaugeCirclePDF->hide();
+  auto* cancel =
+      MakeTile(RzPanelPDF, QStringLiteral("AdvMetroTilePDFCancel"), QStringLiteral("Abbrechen"), 0);
+  AdvMetroTilePDFNext =
+      MakeTile(RzPanelPDF, QStringLiteral("AdvMetroTilePDFNext"), QStringLiteral("Weiter"), 2);
+  AdvMetroTilePDFNext->setEnabled(false);
+  connect(cancel, &TMetroTile::clicked, this, &TFormMain::Cancel);
+}
+
+void TFormMain::BuildImage() {
+  RzPanelImage = makeScreen(this, QStringLiteral("RzPanelImage"));
+  MakeTitle(RzPanelImage, QStringLiteral("RzLabelImageTitle"),
+            QStringLiteral("1. Schritt: Bilddatei auswählen"));
+  MakeInfo(RzPanelImage, QStringLiteral("RzLabelImageInfo"),
+           QStringLiteral("Ziehen Sie eine Bilddatei hierher oder wählen Sie eine Datei aus."));
+  RzPanelImageOCR = new TDropZone(QStringLiteral("RzPanelImageOCR"), QStringLiteral("Image"),
+                                  QStringLiteral("RzBmpButtonImage"), RzPanelImage);
+  RzPanelImageOCR->setGeometry(ContentRect);
+  connect(RzPanelImageOCR->Button(), &QPushButton::clicked, this, &TFormMain::ChooseImage);
+  connect(RzPanelImageOCR, &TDropZone::FilesDropped, this, &TFormMain::DropImageFiles);
+
+  ScrollBoxImage = makePictureView(RzPanelImage, QStringLiteral("ScrollBoxImage"));
+  ImageImage = new QLabel;
+  ImageImage->setObjectName(QStringLiteral("ImageImage"));
+  ImageImage->setProperty("vandrelSymbol", true);
+  ScrollBoxImage->setWidget(ImageImage);
+  RzLabelImageClear = makeLink(RzPanelImage, QStringLiteral("RzLabelImageClear"));
+  connect(RzLabelImageClear, &QPushButton::clicked, this, &TFormMain::ClearImage);
+
+  auto* cancel = MakeTile(RzPanelImage, QStringLiteral("AdvMetroTileImageCancel"),
+                          QStringLiteral("Abbrechen"), 0);
+  AdvMetroTileImageNext =
+      MakeTile(RzPanelImage, QStringLiteral("AdvMetroTileImageNext"), QStringLiteral("Weiter"), 2);
+  AdvMetroTileImageNext->setEnabled(false);
+  connect(cancel, &TMetroTile::clicked, this, &TFormMain::Cancel);
+  connect(AdvMetroTileImageNext, &TMetroTile::clicked, this, [this] {
+    OCRMode = 2;
+    ShowScreen(RzPanelSettings);
+  });
+}
+
+void TFormMain::BuildSettings() {
+  RzPanelSettings = makeScreen(this, QStringLiteral("RzPanelSettings"));
+  MakeTitle(RzPanelSettings, QStringLiteral("RzLabelSettingsTitle"),
+            QStringLiteral("2. Schritt: Einstellungen festlegen"));
+  MakeInfo(RzPanelSettings, QStringLiteral("RzLabelSettingsInfo"),
+           QStringLiteral("Wählen Sie die Sprachen des Textes und wie das Bild aufbereitet "
+                          "werden soll."));
+
+  auto* languagesLabel = new QLabel(QStringLiteral("Sprachen des Textes"), RzPanelSettings);
+  languagesLabel->setObjectName(QStringLiteral("RzLabelSettingsLanguages"));
+  languagesLabel->setStyleSheet(QStringLiteral("color: #232f3b; font-weight: 600;"));
+  languagesLabel->setGeometry(32, 96, 300, 22);
+  FlatCheckListBoxSettingsLanguages = new QListWidget(RzPanelSettings);
+  FlatCheckListBoxSettingsLanguages->setObjectName(
+      QStringLiteral("FlatCheckListBoxSettingsLanguages"));
+  FlatCheckListBoxSettingsLanguages->setGeometry(32, 122, 300, 286);
+  FlatCheckListBoxSettingsLanguages->setStyleSheet(QStringLiteral(
+      "QListWidget { border: 1px solid #d3dbe4; border-radius: 6px; background: white;"
+      " padding: 2px; }"
+      "QListWidget::item { padding: 2px 4px; }"));
+  for (const TTextLanguage& language : TextLanguages) {
+    auto* item = new QListWidgetItem(QString::fromUtf16(language.GermanName),
+                                     FlatCheckListBoxSettingsLanguages);
+    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  auto* optionsLabel =
+      new QLabel(QStringLiteral("Bildaufbereitung und Erkennung"), RzPanelSettings);
+  optionsLabel->setObjectName(QStringLiteral("RzLabelSettingsOptions"));
+  optionsLabel->setStyleSheet(QStringLiteral("color: #232f3b; font-weight: 600;"));
+  optionsLabel->setGeometry(356, 96, 390, 22);
+  for (int i = 0; i < SwitchCount; ++i) {
+    auto* slider = new TOnOffSlider(QString::fromUtf16(Switches[i].GermanCaption), RzPanelSettings);
+    slider->setObjectName(QString::fromUtf16(Switches[i].ComponentName));
+    slider->setGeometry(352, 122 + i * 41, 394, 38);
+    FSwitches[i] = slider;
+  }
+
+  auto* cancel = MakeTile(RzPanelSettings, QStringLiteral("AdvMetroTileSettingsCancel"),
+                          QStringLiteral("Abbrechen"), 0);
+  auto* back = MakeTile(RzPanelSettings, QStringLiteral("AdvMetroTileSettingsBack"),
+                        QStringLiteral("Zurück"), 1);
+  auto* next = MakeTile(RzPanelSettings, QStringLiteral("AdvMetroTileSettingsNext"),
+                        QStringLiteral("Erkennung starten"), 2);
+  connect(cancel, &TMetroTile::clicked, this, &TFormMain::Cancel);
+  connect(back, &TMetroTile::clicked, this,
+          [this] { ShowScreen(OCRMode == 1 ? RzPanelPDF : RzPanelImage); });
+  connect(next, &TMetroTile::clicked, this, &TFormMain::StartRecognition);
+}
+
+void TFormMain::SyncSettingsWidgets() {
+  if (FlatCheckListBoxSettingsLanguages == nullptr) {
+    return;
+  }
+  for (int i = 0; i < TextLanguageCount; ++i) {
+    FlatCheckListBoxSettingsLanguages->item(i)->setCheckState(
+        FOptions.LanguageChecked[i] ? Qt::Checked : Qt::Unchecked);
+  }
+  for (int i = 0; i < SwitchCount; ++i) {
+    FSwitches[i]->setChecked(FOptions.SwitchOn[i]);
+  }
+}
+
+void TFormMain::ReadSettingsWidgets() {
+  for (int i = 0; i < TextLanguageCount; ++i) {
+    FOptions.LanguageChecked[i] =
+        FlatCheckListBoxSettingsLanguages->item(i)->checkState() == Qt::Checked;
+  }
+  for (int i = 0; i < SwitchCount; ++i) {
+    FOptions.SwitchOn[i] = FSwitches[i]->isChecked();
+  }
+}
+
+void TFormMain::ShowScreen(QWidget* screen) {
+  for (QWidget* panel : {RzPanelStart, RzPanelPDF, RzPanelImage, RzPanelSettings,
+                         static_cast<QWidget*>(RzPanelOCR)}) {
+    if (panel != nullptr) {
+      panel->setVisible(panel == screen);
+    }
+  }
+}
+
+QWidget* TFormMain::VisibleScreen() const {
+  for (QWidget* panel : {RzPanelStart, RzPanelPDF, RzPanelImage, RzPanelSettings,
+                         static_cast<QWidget*>(RzPanelOCR)}) {
+    if (panel != nullptr && !panel->isHidden()) {
+      return panel;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace vandrel::app

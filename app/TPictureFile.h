@@ -1,0 +1,14 @@
+// Reads a picture file for the image step's view: every format Qt reads, and TIFF
+// (first page) through libtiff, since scans most often come as TIFF.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace vandrel::app {
+
+// The picture, or a null image when the file cannot be shown. Pictures of more than
+// 400 megapixels are refused rather than risking the memory.
+QImage LoadPictureFile(const QString& fileName);
+
+}  // namespace vandrel::app

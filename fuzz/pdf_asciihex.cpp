@@ -1,0 +1,7 @@
+// libFuzzer target: the ASCIIHexDecode filter (with its parameters from the first input bytes when it
+// has any).
+#include "PdfFilterFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return vandrel::pdf::fuzz::RunFilter("ASCIIHexDecode", false, data, size);
+}

@@ -1,0 +1,18 @@
+// ALTO 4 XML (Analyzed Layout and Text Object, Library of Congress): one Page per
+// page with its text blocks, lines and words in pixel positions, word confidences
+// (WC, 0 .. 1) and spaces between words.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "SavedPage.h"
+
+namespace zidir {
+
+class AltoWriter {
+ public:
+  static std::string write(const std::vector<SavedPage>& pages);
+};
+
+}  // namespace zidir

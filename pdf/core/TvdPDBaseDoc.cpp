@@ -1,0 +1,93 @@
+#include "TvdPDBaseDoc.h"
+
+#include "TvdFileStream.h"
+#include "TvdPDExceptions.h"
+
+namespace vandrel::pdf {
+
+TvdPDBaseDoc::TvdPDBaseDoc() = default;
+
+// Cached objects may share streams over the reader's file; they go first.
+TvdPDBaseDoc::~TvdPDBaseDoc() {
+  FCollection.clear();
+  FTrailer.reset();
+  FReader.reset();
+}
+
+void TvdPDBaseDoc::LoadDocument(const std::string& FileName, const std::string& APassword) {
+  auto file = TvdPlatformFile::Open(FileName);
+  LoadDocument(std::make_unique<TvdFileStream>(file, 0, 0, false), APassword);
+}
+
+void TvdPDBaseDoc::LoadDocument(std::unique_ptr<TvdBaseStream> Stream,
+                                const std::string& APassword) {
+  FPassword = APassword;
+  FReader = std::make_unique<TvdPDReader>(this);
+  FReader->LoadFromStream(std::move(Stream));
+  FTrailer = FReader->GetTrailer();
+  if (!FTrailer) {
+    throw ExImproperCrossRefTableOrStream();
+  }
+  FTrailer->SetParentDoc(this);
+  if (GetEncrypt() != nullptr) {
+    FIsEncrypted = true;
+    // The password check belongs to the decryption layer; without it no password opens
+    // the document.
+    throw ExInvalidPassword();
+  }
+}
+
+TvdPDBaseObject* TvdPDBaseDoc::GetObject(int32_t ObjectNumber) {
+  if (ObjectNumber < 0 || !FReader) {
+    return nullptr;
+  }
+  auto index = static_cast<size_t>(ObjectNumber);
+  if (index < FCollection.size()) {
+    if (FCollection[index]) {
+      return FCollection[index].get();
+    }
+    if (FFailed[index]) {
+      return nullptr;
+    }
+  }
+  auto obj = FReader->Fetch(ObjectNumber);
+  const size_t tableSize = FReader->GetXRef()->GetSize();
+  if (index >= tableSize) {
+    // Beyond the table nothing can be fetched; such numbers are not remembered, so the
+    // cache never grows past the table's size.
+    return nullptr;
+  }
+  if (index >= FCollection.size()) {
+    size_t size = tableSize;
+    FCollection.resize(size);
+    FFailed.resize(size);
+  }
+  if (!obj) {
+    FFailed[index] = true;
+    return nullptr;
+  }
+  obj->SetParentDoc(this);
+  FCollection[index] = std::move(obj);
+  return FCollection[index].get();
+}
+
+TvdPDDictionary* TvdPDBaseDoc::GetDocRoot() {
+  auto* root = FTrailer ? FTrailer->LookUpAs<TvdPDDictionary>("Root") : nullptr;
+  if (root == nullptr) {
+    throw ExBadRootObj();
+  }
+  if (root->LookupRefObj("Pages") == nullptr) {
+    throw ExNoPageTreeObj();
+  }
+  return root;
+}
+
+TvdPDDictionary* TvdPDBaseDoc::GetEncrypt() {
+  return FTrailer ? FTrailer->LookUpAs<TvdPDDictionary>("Encrypt") : nullptr;
+}
+
+TvdPDDictionary* TvdPDBaseDoc::GetDocInfo() {
+  return FTrailer ? FTrailer->LookUpAs<TvdPDDictionary>("Info") : nullptr;
+}
+
+}  // namespace vandrel::pdf

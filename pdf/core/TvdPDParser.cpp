@@ -1,0 +1,232 @@
+#include "TvdPDParser.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "TvdBaseStream.h"
+#include "TvdFilterStream.h"
+#include "TvdMemoryStream.h"
+#include "TvdPDArray.h"
+#include "TvdPDDictionary.h"
+#include "TvdPDFilterManager.h"
+#include "TvdPDStream.h"
+#include "TvdPDXRef.h"
+
+namespace vandrel::pdf {
+
+namespace {
+
+// Offset of the first "endstream" at or after Start in Base, or -1.
+int64_t FindEndstream(const TvdBaseStream& Base, uint64_t Start) {
+  static constexpr std::string_view kWord = "endstream";
+  auto sub = Base.MakeSubStream(Start, 0, false);
+  sub->Reset();
+  std::string carry;
+  uint64_t carryStart = Start;
+  for (;;) {
+    auto span = sub->Peek();
+    if (span.empty()) {
+      return -1;
+    }
+    std::string window = carry;
+    window.append(reinterpret_cast<const char*>(span.data()), span.size());
+    sub->Consume(span.size());
+    size_t hit = window.find(kWord);
+    if (hit != std::string::npos) {
+      return static_cast<int64_t>(carryStart + hit);
+    }
+    size_t keep = std::min(window.size(), kWord.size() - 1);
+    carryStart += window.size() - keep;
+    carry = window.substr(window.size() - keep);
+  }
+}
+
+}  // namespace
+
+TvdPDParser::TvdPDParser(TvdPDXRef* AXRef, std::unique_ptr<TvdPDLexer> ALexer,
+                         bool AAllowStreams)
+    : FXRef(AXRef), FLexer(std::move(ALexer)), FAllowStreams(AAllowStreams) {
+  FDoc = FXRef ? FXRef->GetParentDoc() : nullptr;
+  FNullToken.Obj = std::make_unique<TvdPDNull>();
+  FNullToken.Offset = 0;
+}
+
+const TvdPDParser::Token& TvdPDParser::Peek(size_t Index) {
+  while (FLook.size() <= Index) {
+    if (FInlineImage != 0) {
+      return FNullToken;
+    }
+    Token t;
+    t.Obj = FLexer->GetObject();
+    t.Offset = t.Obj->IsEOF() ? FLexer->GetPosition() : FLexer->GetCurrentObjOffset() - 1;
+    if (t.Obj->IsCommand("ID")) {
+      // The single whitespace after "ID" belongs to the keyword; the image data starts
+      // right after it, and the lexer reads nothing more until "ID" is handed out.
+      FLexer->SkipChar();
+      FInlineImage = 1;
+    }
+    FLook.push_back(std::move(t));
+  }
+  return FLook[Index];
+}
+
+TvdPDParser::Token TvdPDParser::Take() {
+  Peek(0);
+  if (FLook.empty()) {
+    return Token{std::make_unique<TvdPDNull>(), 0};
+  }
+  Token t = std::move(FLook.front());
+  FLook.pop_front();
+  if (FInlineImage == 1 && t.Obj->IsCommand("ID")) {
+    FInlineImage = 2;
+  }
+  return t;
+}
+
+int64_t TvdPDParser::PeekOffset() {
+  return Peek(0).Offset;
+}
+
+std::unique_ptr<TvdPDBaseObject> TvdPDParser::GetObject(int32_t AObjNum, uint32_t AGenNum) {
+  if (FInlineImage == 2) {
+    FLook.clear();
+    FInlineImage = 0;
+  }
+  return Parse(0, AObjNum, AGenNum);
+}
+
+std::unique_ptr<TvdPDBaseObject> TvdPDParser::Parse(int Depth, int32_t AObjNum,
+                                                    uint32_t AGenNum) {
+  Token t = Take();
+  std::unique_ptr<TvdPDBaseObject> obj = std::move(t.Obj);
+  if (obj->IsCommand("[")) {
+    if (Depth >= kMaxDepth) {
+      return std::make_unique<TvdPDNull>();
+    }
+    auto arr = std::make_unique<TvdPDArray>();
+    for (;;) {
+      const Token& next = Peek(0);
+      if (next.Obj->IsEOF() || (FInlineImage == 2 && FLook.empty())) {
+        break;
+      }
+      if (next.Obj->IsCommand("]")) {
+        Take();
+        break;
+      }
+      arr->Add(Parse(Depth + 1, AObjNum, AGenNum));
+    }
+    arr->SetParentDoc(FDoc);
+    return arr;
+  }
+  if (obj->IsCommand("<<")) {
+    if (Depth >= kMaxDepth) {
+      return std::make_unique<TvdPDNull>();
+    }
+    auto dict = std::make_unique<TvdPDDictionary>();
+    for (;;) {
+      const Token& next = Peek(0);
+      if (next.Obj->IsEOF() || (FInlineImage == 2 && FLook.empty())) {
+        break;
+      }
+      if (next.Obj->IsCommand(">>")) {
+        Take();
+        if (FAllowStreams && Peek(0).Obj->IsCommand("stream")) {
+          dict->SetParentDoc(FDoc);
+          return MakeStream(std::move(dict), AObjNum, AGenNum);
+        }
+        break;
+      }
+      auto* key = As<TvdPDName>(next.Obj.get());
+      if (key == nullptr) {
+        Take();  // anything but a name in key position is skipped
+        continue;
+      }
+      std::string name = key->GetValue();
+      Take();
+      const Token& value = Peek(0);
+      if (value.Obj->IsEOF() || value.Obj->IsError()) {
+        break;
+      }
+      if (value.Obj->IsCommand(">>")) {
+        continue;  // a key without a value; the ">>" closes the dictionary
+      }
+      dict->Add(std::move(name), Parse(Depth + 1, AObjNum, AGenNum));
+    }
+    dict->SetParentDoc(FDoc);
+    return dict;
+  }
+  if (obj->IsInteger() && Peek(0).Obj->IsInteger() && Peek(1).Obj->IsCommand("R")) {
+    auto gen = Take();
+    Take();
+    return std::make_unique<TvdPDIndirectRef>(
+        static_cast<int32_t>(static_cast<TvdPDInteger*>(obj.get())->GetValue()),
+        static_cast<uint32_t>(static_cast<TvdPDInteger*>(gen.Obj.get())->GetValue()));
+  }
+  // Strings of an encrypted document are decrypted here once decryption exists; until
+  // then encrypted documents are refused when they are opened.
+  return obj;
+}
+
+std::unique_ptr<TvdPDBaseObject> TvdPDParser::MakeStream(std::unique_ptr<TvdPDBaseObject> Dict,
+                                                         int32_t /*AObjNum*/,
+                                                         uint32_t /*AGenNum*/) {
+  // The "stream" keyword is the only look-ahead token, so the lexer sits right after it.
+  FLook.clear();
+  auto* base = dynamic_cast<TvdBaseStream*>(FLexer->GetStream()->GetBaseStream());
+  if (base == nullptr) {
+    return std::make_unique<TvdPDError>();
+  }
+  FLexer->SkiptoNextLine();
+  const int64_t dataStart = FLexer->GetPosition();
+  int64_t extent;
+  int64_t found;
+  if (auto known = FXRef ? FXRef->LookupEndstream(dataStart) : std::nullopt) {
+    found = *known;
+  } else {
+    found = FindEndstream(*base, static_cast<uint64_t>(dataStart));
+    if (FXRef) {
+      FXRef->RememberEndstream(dataStart, found);
+    }
+  }
+  if (found < 0) {
+    extent = 4999;
+    FLexer->SetPosition(dataStart + extent);
+  } else {
+    extent = found - dataStart;
+    // One EOL (LF or CR LF) before the keyword is not data.
+    auto probe = base->MakeSubStream(static_cast<uint64_t>(std::max<int64_t>(found - 2, 0)), 2,
+                                     true);
+    probe->Reset();
+    int a = found >= 2 ? probe->GetChar() : -1;
+    int b = probe->GetChar();
+    if (extent >= 1 && b == '\n') {
+      extent -= (extent >= 2 && a == '\r') ? 2 : 1;
+    }
+    FLexer->SetPosition(dataStart + extent);
+    auto first = FLexer->GetObject();
+    if (!first->IsCommand("endstream")) {
+      extent += 5000;
+    }
+  }
+  auto raw = base->MakeSubStream(static_cast<uint64_t>(dataStart), static_cast<uint64_t>(extent),
+                                 true);
+  std::shared_ptr<TvdPDDictionary> dict(static_cast<TvdPDDictionary*>(Dict.release()));
+  auto stream = TvdPDFilterManager::GetFilter(dict, std::move(raw));
+  if (!stream) {
+    // A Filter entry of an unusable type (or DecodeParms without Filter): the object
+    // stays readable with its dictionary, and its data decodes to nothing, as with an
+    // unknown filter.
+    auto empty = base->MakeSubStream(static_cast<uint64_t>(dataStart), 0, true);
+    return std::make_unique<TvdPDStream>(
+        std::move(dict), std::make_shared<TvdEOFStream>(std::move(empty)));
+  }
+  return stream;
+}
+
+std::unique_ptr<TvdPDBaseObject> TvdPDParser::ParseText(std::string_view Text) {
+  TvdPDParser parser(nullptr,
+                     std::make_unique<TvdPDLexer>(std::make_unique<TvdMemoryStream>(Text)), true);
+  return parser.GetObject();
+}
+
+}  // namespace vandrel::pdf

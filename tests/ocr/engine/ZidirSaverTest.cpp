@@ -1,0 +1,310 @@
+// Savers and Ocr_ProcessPages through the C interface, checked with outside
+// readers: pdftotext/pdffonts/qpdf for PDF, xmllint with the ALTO 4 schema, iconv
+// for the code pages.
+#include <Corpus.h>
+#include <iconv.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <thread>
+
+#include "ZidirTestSupport.h"
+
+namespace zidir_test {
+namespace {
+
+using vandrel::testing::corpusFile;
+
+const char* kThreePages = "ocr/synth/multipage-de-fr-ru-g4.tif";
+
+std::string run(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+std::string fromCodePage(const std::string& bytes, const char* codePage) {
+  iconv_t cd = iconv_open("UTF-8", codePage);
+  std::string out(bytes.size() * 4, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  char* o = out.data();
+  size_t inLeft = bytes.size();
+  size_t outLeft = out.size();
+  const size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  EXPECT_NE(r, static_cast<size_t>(-1)) << "not valid " << codePage;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// Plain text of our RTF: \uN? escapes decoded, \par a newline, \page a form feed.
+std::string rtfText(const std::string& rtf) {
+  std::u16string out;
+  size_t i = rtf.find("\\fs24");
+  i = i == std::string::npos ? 0 : i + 5;
+  const std::u16string body = u16(rtf.substr(i));
+  for (size_t k = 0; k < body.size(); ++k) {
+    const char16_t c = body[k];
+    if (c == u'\\') {
+      size_t e = k + 1;
+      if (e < body.size() && (body[e] == u'\\' || body[e] == u'{' || body[e] == u'}')) {
+        out += body[e];
+        k = e;
+        continue;
+      }
+      while (e < body.size() && ((body[e] >= u'a' && body[e] <= u'z'))) ++e;
+      const std::string word = utf8(body.substr(k + 1, e - k - 1));
+      size_t numEnd = e;
+      while (numEnd < body.size() && (body[numEnd] == u'-' || (body[numEnd] >= u'0' && body[numEnd] <= u'9'))) ++numEnd;
+      if (word == "u") {
+        out += static_cast<char16_t>(std::stoi(utf8(body.substr(e, numEnd - e))));
+        k = numEnd;  // skips the one-character fallback
+      } else {
+        if (word == "par") out += u'\n';
+        if (word == "page") out += u'\f';
+        k = numEnd < body.size() && body[numEnd] == u' ' ? numEnd : numEnd - 1;
+      }
+    } else if (c != u'{' && c != u'}' && c != u'\n') {
+      out += c;
+    }
+  }
+  return utf8(out);
+}
+
+class SaverTest : public EngineTest {
+ protected:
+  // Recognises every page of the loaded image into a new saver of this format in
+  // the background and saves it; the file's path.
+  std::filesystem::path saveAllPages(int format, const std::string& name) {
+    int svr = 0;
+    EXPECT_EQ(Svr_Create(cfg_, format, &svr), ZIDIR_OK);
+    EXPECT_EQ(Svr_NewDocument(svr), ZIDIR_OK);
+    EXPECT_EQ(Ocr_ProcessPages(img_, svr, 0, -1, 0, 257), ZIDIR_OK);
+    int result = ZIDIR_ERR_JOB_RUNNING;
+    int lastProgress = 0;
+    while ((result = Ocr_ProcessPages(img_, 0, 0, 0, 0, 2)) == ZIDIR_ERR_JOB_RUNNING) {
+      const int progress = Ocr_ProcessPages(img_, 0, 0, 0, 0, 3);
+      EXPECT_GE(progress, lastProgress);
+      EXPECT_LE(progress, 100);
+      lastProgress = progress;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(result, ZIDIR_OK) << lastErrorText();
+    EXPECT_EQ(Ocr_ProcessPages(img_, 0, 0, 0, 0, 3), 100);
+    const auto path = tempDir_ / name;
+    EXPECT_EQ(Svr_SaveToFile(svr, u16(path.string()).c_str()), ZIDIR_OK) << lastErrorText();
+    EXPECT_EQ(Svr_Destroy(svr), ZIDIR_OK);
+    return path;
+  }
+};
+
+// Every format from one multi-page run each: the text, PDF, PDF/A, RTF and ALTO
+// files all carry the three pages' text in order.
+TEST_F(SaverTest, ThreePagesIntoEveryFormat) {
+  const auto source = corpusFile(kThreePages);
+  VANDREL_REQUIRE_CORPUS_FILE(source);
+  selectLanguages({"German", "French", "Russian"});
+  ASSERT_EQ(loadFile(source), ZIDIR_OK);
+  ASSERT_EQ(setOption("Saver/PDF/ImageDPI", "0"), ZIDIR_OK);
+  ASSERT_EQ(setOption("Saver/PDF/ImageQual", "100"), ZIDIR_OK);
+
+  const std::string text = readText(saveAllPages(4, "pages.txt"));
+  std::vector<std::string> pages;
+  size_t start = 0;
+  for (size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1) {
+    pages.push_back(text.substr(start, ff - start));
+  }
+  pages.push_back(text.substr(start));
+  ASSERT_EQ(pages.size(), 3u);
+  for (int p = 0; p < 3; ++p) {
+    const auto truth = corpusFile("ocr/synth/multipage-de-fr-ru-g4.p" + std::to_string(p + 1) + ".gt.txt");
+    EXPECT_LT(characterErrorRate(pages[p], readText(truth)), 0.1) << "page " << p + 1;
+  }
+
+  const auto pdf = saveAllPages(1, "pages.pdf");
+  EXPECT_TRUE(std::regex_search(run("pdfinfo '" + pdf.string() + "'"), std::regex("Pages: +3\n")));
+  const std::string extracted = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+  EXPECT_LT(characterErrorRate(extracted, text), 0.03);
+  // Word boxes in the PDF sit on the recognised words: the first word of the
+  // first page is inside the upper part of an A4 page at the right place.
+  const std::string bbox = run("pdftotext -bbox -f 1 -l 1 '" + pdf.string() + "' -");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(bbox, m, std::regex(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re")));
+  EXPECT_NEAR(std::stod(m[1]), 595.2, 1.0);
+  EXPECT_NEAR(std::stod(m[2]), 841.9, 1.0);
+
+  const auto pdfa = saveAllPages(6, "pages-a.pdf");
+  EXPECT_NE(run("qpdf --check '" + pdfa.string() + "' 2>&1").find("No syntax or stream encoding errors"),
+            std::string::npos);
+  const std::string fonts = run("pdffonts '" + pdfa.string() + "'");
+  EXPECT_NE(fonts.find("CID TrueType"), std::string::npos) << fonts;
+  // Every font embedded: the single font line says "yes" in the emb column.
+  EXPECT_TRUE(std::regex_search(fonts, std::regex("Identity-H +yes"))) << fonts;
+  EXPECT_FALSE(std::regex_search(fonts, std::regex("Identity-H +no"))) << fonts;
+  const std::string raw = readText(pdfa);
+  for (const char* needed : {"<pdfaid:part>2</pdfaid:part>", "<pdfaid:conformance>B</pdfaid:conformance>",
+                             "/GTS_PDFA1", "/DestOutputProfile", "/ID [<", "/Metadata"}) {
+    EXPECT_NE(raw.find(needed), std::string::npos) << needed;
+  }
+  for (const char* banned : {"/Encrypt", "/JavaScript", "/LZWDecode", "/SMask", "/Transparency"}) {
+    EXPECT_EQ(raw.find(banned), std::string::npos) << banned;
+  }
+  EXPECT_LT(characterErrorRate(run("pdftotext -enc UTF-8 '" + pdfa.string() + "' -"), text), 0.03);
+
+  const std::string rtf = readText(saveAllPages(2, "pages.rtf"));
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+  EXPECT_LT(characterErrorRate(rtfText(rtf), text), 0.02);
+
+  const auto alto = saveAllPages(5, "pages.xml");
+  const auto schema = vandrel::testing::corpusDir() / ".." / "schemas" / "alto-4-4.xsd";
+  if (std::filesystem::exists(schema)) {
+    EXPECT_NE(run("xmllint --noout --schema '" + schema.string() + "' '" + alto.string() + "' 2>&1")
+                  .find("validates"),
+              std::string::npos);
+  }
+  const std::string altoText = readText(alto);
+  EXPECT_NE(altoText.find("<Page ID=\"page_3\""), std::string::npos);
+
+  // The PDF's words lie on the recognised words' pixels: of the first words of
+  // page 1 (ALTO boxes in pixels), nearly all have a PDF word of the same text
+  // whose centre, at the page's 300 dpi, falls inside that box.
+  struct Box {
+    std::string text;
+    double left, top, right, bottom;
+  };
+  std::vector<Box> pdfWords;
+  const std::regex wordPattern(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (std::sregex_iterator it(bbox.begin(), bbox.end(), wordPattern), end; it != end; ++it) {
+    const double px = 300.0 / 72.0;
+    pdfWords.push_back({(*it)[5], std::stod((*it)[1]) * px, std::stod((*it)[2]) * px,
+                        std::stod((*it)[3]) * px, std::stod((*it)[4]) * px});
+  }
+  const std::regex stringPattern(
+      R"re(<String ID="[^"]*" HPOS="([0-9]+)" VPOS="([0-9]+)" WIDTH="([0-9]+)" HEIGHT="([0-9]+)" WC="[^"]*" CONTENT="([^"&]*)"/>)re");
+  int checked = 0;
+  int placed = 0;
+  for (std::sregex_iterator it(altoText.begin(), altoText.end(), stringPattern), end;
+       it != end && checked < 20; ++it, ++checked) {
+    const double left = std::stod((*it)[1]);
+    const double top = std::stod((*it)[2]);
+    const double right = left + std::stod((*it)[3]);
+    const double bottom = top + std::stod((*it)[4]);
+    for (const Box& word : pdfWords) {
+      const double cx = (word.left + word.right) / 2;
+      const double cy = (word.top + word.bottom) / 2;
+      if (word.text == (*it)[5] && cx > left && cx < right && cy > top && cy < bottom) {
+        ++placed;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 20);
+  EXPECT_GE(placed, 18);
+}
+
+// The 8-bit text uses the code page of the checked language.
+TEST_F(SaverTest, AnsiTextInTheLanguagesCodePage) {
+  struct Case {
+    const char* file;
+    const char* language;
+    const char* codePage;
+    const char* sample;  // a word the page holds, outside ASCII
+  };
+  for (const Case& c : {Case{"ocr/synth/de-cp-p1.300dpi-g4.tif", "German", "CP1252", "ä"},
+                        Case{"ocr/synth/pl-man-p1.300dpi-g4.tif", "Polish", "CP1250", "ą"}}) {
+    SCOPED_TRACE(c.file);
+    const auto source = corpusFile(c.file);
+    VANDREL_REQUIRE_CORPUS_FILE(source);
+    selectLanguages({c.language});
+    ASSERT_EQ(loadFile(source), ZIDIR_OK);
+    ASSERT_EQ(Img_OCR(img_, 0, 255, 0), ZIDIR_OK) << lastErrorText();
+    int svr = 0;
+    ASSERT_EQ(Svr_Create(cfg_, 3, &svr), ZIDIR_OK);
+    ASSERT_EQ(Svr_NewDocument(svr), ZIDIR_OK);
+    ASSERT_EQ(Svr_AddPage(svr, img_, 256), ZIDIR_OK) << lastErrorText();
+    const auto path = tempDir_ / "page.txt";
+    ASSERT_EQ(Svr_SaveToFile(svr, u16(path.string()).c_str()), ZIDIR_OK);
+    EXPECT_EQ(Svr_Destroy(svr), ZIDIR_OK);
+    const std::string decoded = fromCodePage(readText(path), c.codePage);
+    EXPECT_EQ(decoded, pageText());
+    EXPECT_NE(decoded.find(c.sample), std::string::npos);
+  }
+}
+
+// A run stopped part-way answers 0x7000001C and the saver writes no file; a file
+// that cannot be written leaves nothing behind, not even its temporary twin.
+TEST_F(SaverTest, StoppedRunAndFailedWriteLeaveNoFile) {
+  const auto source = corpusFile(kThreePages);
+  VANDREL_REQUIRE_CORPUS_FILE(source);
+  ASSERT_EQ(loadFile(source), ZIDIR_OK);
+  int svr = 0;
+  ASSERT_EQ(Svr_Create(cfg_, 1, &svr), ZIDIR_OK);
+  ASSERT_EQ(Ocr_ProcessPages(img_, svr, 0, -1, 0, 257), ZIDIR_OK);
+  EXPECT_EQ(Svr_SaveToFile(svr, u16((tempDir_ / "busy.pdf").string()).c_str()), ZIDIR_ERR_BUSY);
+  ASSERT_EQ(Img_Unload(img_), ZIDIR_OK);
+  EXPECT_EQ(Ocr_ProcessPages(img_, 0, 0, 0, 0, 2), ZIDIR_ERR_JOB_STOPPED);
+  const auto target = tempDir_ / "stopped.pdf";
+  EXPECT_EQ(Svr_SaveToFile(svr, u16(target.string()).c_str()), ZIDIR_ERR_EMPTY_DOCUMENT);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_EQ(Svr_Destroy(svr), ZIDIR_OK);
+  EXPECT_EQ(Svr_Destroy(svr), ZIDIR_ERR_INVALID_HANDLE);
+
+  // One page recognised, then a save into a folder that does not exist.
+  ASSERT_EQ(loadFile(corpusFile("ocr/synth/en-man-p1.300dpi-g4.tif")), ZIDIR_OK);
+  ASSERT_EQ(Img_OCR(img_, 0, 255, 0), ZIDIR_OK);
+  ASSERT_EQ(Svr_Create(cfg_, 2, &svr), ZIDIR_OK);
+  ASSERT_EQ(Svr_AddPage(svr, img_, 256), ZIDIR_OK);
+  EXPECT_EQ(Svr_SaveToFile(svr, u16((tempDir_ / "missing" / "a.rtf").string()).c_str()),
+            ZIDIR_ERR_FILE_WRITE);
+  // The file is written under exactly the name given, whatever its extension.
+  const auto named = tempDir_ / "scan (OCR).pdf";
+  EXPECT_EQ(Svr_SaveToFile(svr, u16(named.string()).c_str()), ZIDIR_OK);
+  EXPECT_EQ(readText(named).rfind("{\\rtf1", 0), 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tempDir_), {}), 1);
+  EXPECT_EQ(Svr_Destroy(svr), ZIDIR_OK);
+}
+
+// Points the strip of the third page of a little-endian TIFF past the file's end,
+// so that page's header is intact but its pixels cannot be read.
+void breakThirdPage(std::vector<uint8_t>& tiff) {
+  auto u16At = [&](size_t at) { return static_cast<uint32_t>(tiff.at(at) | tiff.at(at + 1) << 8); };
+  auto u32At = [&](size_t at) { return u16At(at) | u16At(at + 2) << 16; };
+  size_t ifd = u32At(4);
+  for (int page = 0; page < 2; ++page) ifd = u32At(ifd + 2 + 12 * u16At(ifd));
+  for (uint32_t i = 0; i < u16At(ifd); ++i) {
+    const size_t entry = ifd + 2 + 12 * i;
+    if (u16At(entry) == 273) {  // StripOffsets
+      const uint32_t beyond = static_cast<uint32_t>(tiff.size()) + 1000;
+      for (int b = 0; b < 4; ++b) tiff[entry + 8 + b] = static_cast<uint8_t>(beyond >> (8 * b));
+    }
+  }
+}
+
+// A page that cannot be decoded ends the run with its error and its page number;
+// the saver keeps none of the run's pages, not even the good one before it.
+TEST_F(SaverTest, AFailingPageIsReportedNotDropped) {
+  const auto source = corpusFile(kThreePages);
+  VANDREL_REQUIRE_CORPUS_FILE(source);
+  auto bytes = readBytes(source);
+  breakThirdPage(bytes);
+  ASSERT_EQ(loadFile(writeFile("broken-page.tif", bytes)), ZIDIR_OK);
+  ASSERT_EQ(Img_GetPageCount(img_), 3);
+  int svr = 0;
+  ASSERT_EQ(Svr_Create(cfg_, 4, &svr), ZIDIR_OK);
+  EXPECT_EQ(Ocr_ProcessPages(img_, svr, 1, -1, 0, 256), ZIDIR_ERR_DAMAGED_IMAGE);
+  EXPECT_NE(lastErrorText().find("Page 3:"), std::string::npos) << lastErrorText();
+  EXPECT_EQ(Svr_SaveToFile(svr, u16((tempDir_ / "broken.txt").string()).c_str()),
+            ZIDIR_ERR_EMPTY_DOCUMENT);
+  EXPECT_EQ(Svr_Destroy(svr), ZIDIR_OK);
+}
+
+}  // namespace
+}  // namespace zidir_test

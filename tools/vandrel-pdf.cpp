@@ -1,0 +1,138 @@
+// vandrel-pdf: what the PDF file layer makes of a file.
+//
+//   vandrel-pdf info FILE            page count, version, encryption, then one line per
+//                                    page with its media box, crop box and rotation
+//   vandrel-pdf check FILE           fetches every object of the cross-reference table
+//                                    and reports how many could not be read
+//   vandrel-pdf stream FILE OBJNUM   writes the object's decoded stream data to stdout
+//
+// A file that cannot be opened gives the layer's message on stderr and exit status 1.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "TvdPDDocument.h"
+#include "TvdPDExceptions.h"
+#include "TvdPDStream.h"
+
+using namespace vandrel::pdf;
+
+namespace {
+
+int Usage() {
+  std::fputs(
+      "usage: vandrel-pdf info FILE\n"
+      "       vandrel-pdf check FILE\n"
+      "       vandrel-pdf stream FILE OBJNUM\n",
+      stderr);
+  return 2;
+}
+
+std::string Box(const std::optional<TvdPDRect>& r) {
+  if (!r) {
+    return "none";
+  }
+  // The array's own order is kept in the rectangle; print the corners in order.
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "[%g %g %g %g]", std::min(r->Left(), r->Right()),
+                std::min(r->Top(), r->Bottom()), std::max(r->Left(), r->Right()),
+                std::max(r->Top(), r->Bottom()));
+  return buf;
+}
+
+int Info(TvdPDDocument& doc) {
+  int64_t count = doc.GetPageCount();
+  std::printf("Pages: %lld\n", static_cast<long long>(count));
+  std::printf("Version: 1.%d\n", doc.GetVersion());
+  std::printf("Encrypted: %s\n", doc.GetIsEncrypted() ? "yes" : "no");
+  // A Count beyond the pages in the tree repeats them cyclically; each page found is
+  // listed once.
+  auto found = static_cast<int64_t>(doc.GetCatalog()->GetPageTree()->GetFoundCount());
+  for (int64_t i = 1; i <= std::min(count, found); ++i) {
+    TvdPDPage* page = doc.GetPage(i);
+    if (page == nullptr) {
+      std::printf("Page %lld: missing\n", static_cast<long long>(i));
+      continue;
+    }
+    auto media = page->GetMediaBox();
+    auto crop = page->GetCropBox();
+    std::printf("Page %lld: MediaBox %s CropBox %s Rotate %d\n", static_cast<long long>(i),
+                Box(media).c_str(), Box(crop ? crop : media).c_str(), page->GetRotate());
+  }
+  return 0;
+}
+
+int Check(TvdPDDocument& doc) {
+  TvdPDReader* reader = doc.GetBaseDoc()->GetReader();
+  auto numbers = reader->GetXRef()->GetObjectNumbers();
+  size_t unreadable = 0;
+  std::vector<uint8_t> sink(65536);
+  for (int32_t n : numbers) {
+    auto obj = reader->Fetch(n);
+    if (!obj) {
+      ++unreadable;
+      continue;
+    }
+    // Stream data is decoded as well, as a reader of the page would.
+    if (auto* s = As<TvdPDStream>(obj.get())) {
+      s->Reset();
+      while (s->GetStream()->Read(sink) == sink.size()) {
+      }
+    }
+  }
+  std::printf("Objects: %zu\n", numbers.size());
+  std::printf("Unreadable: %zu\n", unreadable);
+  std::printf("Rebuilt: %s\n", reader->GetXRef()->GetIsRebuilt() ? "yes" : "no");
+  return 0;
+}
+
+int Stream(TvdPDDocument& doc, const char* objArg) {
+  char* end = nullptr;
+  long num = std::strtol(objArg, &end, 10);
+  if (end == objArg || *end != '\0' || num < 0 || num > INT32_MAX) {
+    return Usage();
+  }
+  auto* s = As<TvdPDStream>(doc.GetBaseDoc()->GetObject(static_cast<int32_t>(num)));
+  if (s == nullptr) {
+    std::fprintf(stderr, "Object %ld is not a stream\n", num);
+    return 1;
+  }
+  s->Reset();
+  std::vector<uint8_t> buf(65536);
+  for (size_t n; (n = s->GetStream()->Read(buf)) > 0;) {
+    std::fwrite(buf.data(), 1, n, stdout);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    return Usage();
+  }
+  std::string command = argv[1];
+  if (!(command == "info" && argc == 3) && !(command == "check" && argc == 3) &&
+      !(command == "stream" && argc == 4)) {
+    return Usage();
+  }
+  try {
+    TvdPDDocument doc;
+    doc.LoadDocument(argv[2]);
+    if (command == "info") {
+      return Info(doc);
+    }
+    if (command == "check") {
+      return Check(doc);
+    }
+    return Stream(doc, argv[3]);
+  } catch (const EPDFProcessor& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
