@@ -15,17 +15,43 @@ PixPtr specks(Pix* binary, int size) {
   return PixPtr(pixXor(nullptr, binary, kept.get()));
 }
 
+// The specks of binary up to size, less those within reach of a larger component
+// (a whole speck stays when any pixel of it is near one).
+PixPtr isolatedSpecks(Pix* binary, int size, int reach) {
+  PixPtr small = specks(binary, size);
+  if (!small) {
+    return {};
+  }
+  PixPtr large(pixXor(nullptr, binary, small.get()));
+  if (!large) {
+    return {};
+  }
+  PixPtr nearLarge(pixDilateBrick(nullptr, large.get(), 2 * reach + 1, 2 * reach + 1));
+  if (!nearLarge) {
+    return {};
+  }
+  PixPtr seed(pixAnd(nullptr, small.get(), nearLarge.get()));
+  PixPtr attached(seed ? pixSeedfillBinary(nullptr, seed.get(), small.get(), 8) : nullptr);
+  if (!attached) {
+    return {};
+  }
+  return PixPtr(pixSubtract(nullptr, small.get(), attached.get()));
+}
+
 }  // namespace
 
 PixPtr NoiseFilter::clean(const Pix* page, const Pix* binary, int textHeight) {
   Pix* source = const_cast<Pix*>(page);
   Pix* bin = const_cast<Pix*>(binary);
   const int size = std::max(2, textHeight > 0 ? textHeight / 5 : 3);
-  PixPtr black = specks(bin, size);
+  const int reach = std::max(3, textHeight / 2);
+  PixPtr black = isolatedSpecks(bin, size, reach);
+  PixPtr dust = specks(bin, std::max(1, textHeight / 12));
   PixPtr inverted(pixInvert(nullptr, bin));
-  if (!black || !inverted) {
+  if (!black || !dust || !inverted) {
     return {};
   }
+  pixOr(black.get(), black.get(), dust.get());
   // White specks: small white components, found as black ones of the inverted
   // page. They are kept much smaller than black specks, because the counters of
   // e, a and o are white components of nearly that size.

@@ -1,7 +1,10 @@
 // Removes speckle: black specks on the background and white specks inside strokes,
-// as scanners and fax machines leave them. A speck is a connected group of pixels
-// much smaller than the letters (a fifth of the median text height, at least two
-// pixels), so the dots of i, j and full stops survive.
+// as scanners and fax machines leave them. A black speck is a connected group of
+// pixels much smaller than the letters (a fifth of the median text height, at
+// least two pixels) that lies away from the text: marks of that size next to
+// letters are the dots of i and j, accents, full stops and commas, and stay.
+// Only specks too small to be any of those (a twelfth of the text height) go
+// wherever they are.
 #pragma once
 
 #include "PixPtr.h"

@@ -11,9 +11,14 @@ int PageScaler::medianTextHeight(const Pix* binary) {
   if (boxes == nullptr) {
     return 0;
   }
-  std::vector<int> heights;
+  struct Component {
+    int height;
+    long area;
+  };
+  std::vector<Component> components;
   const int count = boxaGetCount(boxes);
-  heights.reserve(static_cast<size_t>(count));
+  components.reserve(static_cast<size_t>(count));
+  long totalArea = 0;
   for (int i = 0; i < count; ++i) {
     l_int32 x = 0;
     l_int32 y = 0;
@@ -22,16 +27,26 @@ int PageScaler::medianTextHeight(const Pix* binary) {
     boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
     // Character-like: not a speck, not a rule, not a picture.
     if (h >= 4 && h <= 300 && w >= 2 && w <= 3 * h) {
-      heights.push_back(h);
+      components.push_back({h, static_cast<long>(w) * h});
+      totalArea += static_cast<long>(w) * h;
     }
   }
   boxaDestroy(&boxes);
-  if (heights.size() < 20) {
+  if (components.size() < 20) {
     return 0;
   }
-  auto middle = heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2);
-  std::nth_element(heights.begin(), middle, heights.end());
-  return *middle;
+  // The median weighted by box area: on a speckled scan the noise clusters
+  // outnumber the letters, but the letters still cover far more of the page.
+  std::sort(components.begin(), components.end(),
+            [](const Component& a, const Component& b) { return a.height < b.height; });
+  long covered = 0;
+  for (const auto& component : components) {
+    covered += component.area;
+    if (covered * 2 >= totalArea) {
+      return component.height;
+    }
+  }
+  return components.back().height;
 }
 
 double PageScaler::autoFactor(int medianHeight, int targetHeight) {

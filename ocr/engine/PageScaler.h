@@ -13,7 +13,8 @@ namespace zidir {
 class PageScaler {
  public:
   // The median height in pixels of the character-sized connected components of a
-  // binarised page (1 bpp, black = 1); 0 when there are too few to tell.
+  // binarised page (1 bpp, black = 1), each weighted by its box area so that
+  // speckle does not count; 0 when there are too few to tell.
   static int medianTextHeight(const Pix* binary);
 
   // The enlargement for a page whose median text height is given: 1 when the text
