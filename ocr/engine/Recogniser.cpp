@@ -76,12 +76,6 @@ void Recogniser::limitToCallingThread() {
   omp_set_max_active_levels(0);
 }
 
-Status Recogniser::loadLanguages(const std::vector<std::string>& codes) {
-  RecogniserConfig config;
-  config.languages = codes;
-  return configure(config);
-}
-
 Status Recogniser::configure(const RecogniserConfig& config) {
   if (api_ && config == config_) {
     return Status::ok();

@@ -25,13 +25,10 @@ class Recogniser {
   Recogniser(const Recogniser&) = delete;
   Recogniser& operator=(const Recogniser&) = delete;
 
-  // Loads the language data ("deu", "eng") unless these are already loaded.
-  // ZIDIR_ERR_LANGUAGE_DATA names every language whose data could not be loaded.
-  Status loadLanguages(const std::vector<std::string>& codes);
-  const std::vector<std::string>& languages() const { return config_.languages; }
-
-  // Loads the languages with the dictionaries and inversion check of config,
-  // unless exactly that is loaded already: loading takes far longer than a page.
+  // Loads the languages ("deu", "eng") with the dictionaries and inversion check
+  // of config, unless exactly that is loaded already: loading takes far longer
+  // than a page. ZIDIR_ERR_LANGUAGE_DATA names every language whose data could
+  // not be loaded.
   Status configure(const RecogniserConfig& config);
   const RecogniserConfig& config() const { return config_; }
 

@@ -2,12 +2,6 @@
 
 namespace zidir {
 
-std::unique_ptr<Recogniser> RecogniserPool::acquire(const std::vector<std::string>& codes) {
-  RecogniserConfig config;
-  config.languages = codes;
-  return acquire(config);
-}
-
 std::unique_ptr<Recogniser> RecogniserPool::acquire(const RecogniserConfig& config) {
   for (auto it = idle_.begin(); it != idle_.end(); ++it) {
     if ((*it)->config() == config) {

@@ -14,8 +14,6 @@ namespace zidir {
 
 class RecogniserPool {
  public:
-  // An idle recogniser, preferring one with these languages loaded, or a new one.
-  std::unique_ptr<Recogniser> acquire(const std::vector<std::string>& codes);
   // An idle recogniser, preferring one loaded with exactly this configuration.
   std::unique_ptr<Recogniser> acquire(const RecogniserConfig& config);
   void giveBack(std::unique_ptr<Recogniser> recogniser);

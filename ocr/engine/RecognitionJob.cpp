@@ -8,14 +8,6 @@
 namespace zidir {
 
 RecognitionJob::RecognitionJob(std::unique_ptr<Recogniser> recogniser, const Pix* page,
-                               std::vector<std::string> languages)
-    : recogniser_(std::move(recogniser)), page_(page) {
-  settings_.recogniser.languages = std::move(languages);
-  monitor_.cancel = &RecognitionJob::onMonitor;
-  monitor_.cancel_this = this;
-}
-
-RecognitionJob::RecognitionJob(std::unique_ptr<Recogniser> recogniser, const Pix* page,
                                const RecognitionSettings& settings)
     : recogniser_(std::move(recogniser)), page_(page), settings_(settings) {
   monitor_.cancel = &RecognitionJob::onMonitor;

@@ -23,8 +23,6 @@ namespace zidir {
 
 class RecognitionJob {
  public:
-  RecognitionJob(std::unique_ptr<Recogniser> recogniser, const Pix* page,
-                 std::vector<std::string> languages);
   // With the recogniser configuration and post-processing steps of settings.
   RecognitionJob(std::unique_ptr<Recogniser> recogniser, const Pix* page,
                  const RecognitionSettings& settings);
