@@ -132,10 +132,10 @@ void TDocumentSave::CreateClick() {
 void TDocumentSave::Save(const TSaveDialogAnswer& answer) {
   TZidirOCR& engine = *FWizard.ZIDIR;
 
+  FRun.EnableTiles(false);
   FState.GaugeVisible = true;
   FState.SuccessVisible = false;
   SetGauge(0);
-  FRun.EnableTiles(false);
   processPendingEvents();
 
   for (const TSaverOption& option : FormatOptions(answer.FilterIndex)) {
