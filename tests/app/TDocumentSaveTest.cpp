@@ -1,6 +1,9 @@
 #include "TDocumentSave.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 
 #include "AppTestSupport.h"
 #include "TRecognitionRun.h"
+#include "TSaveDialogDestination.h"
 #include "TWizardState.h"
 #include "UrlRecorder.h"
 
@@ -269,4 +273,49 @@ TEST_F(DocumentSave, SavedStateStartsOverAndBackLeavesIt) {
   Save.CreateClick();
   EXPECT_EQ(startOver, 1);
   EXPECT_EQ(Requests.size(), 2u);
+}
+
+TEST(SaveDialogDestination, OffersTheSixFormatsAndAnswersTheEntrysPosition) {
+  const QString filter = QStringLiteral(
+      "PDF-Dokument|*.pdf|RTF-Dokument|*.rtf|ASCII Textdokument|*.txt|Unicode "
+      "Textdokument|*.txt|XML-Dokument|*.xml|PDF/A-Dokument|*.pdf");
+  const QTemporaryDir dir;
+  TSaveDialogDestination dialog(
+      {QStringLiteral("Speichern unter"), filter, QStringLiteral("Rechnung (OCR).pdf"), 1});
+  EXPECT_EQ(dialog.objectName(), QStringLiteral("SaveDialogDestination"));
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Speichern unter"));
+  EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+  const QStringList entries = dialog.nameFilters();
+  EXPECT_EQ(entries, (QStringList{QStringLiteral("PDF-Dokument (*.pdf)"),
+                                  QStringLiteral("RTF-Dokument (*.rtf)"),
+                                  QStringLiteral("ASCII Textdokument (*.txt)"),
+                                  QStringLiteral("Unicode Textdokument (*.txt)"),
+                                  QStringLiteral("XML-Dokument (*.xml)"),
+                                  QStringLiteral("PDF/A-Dokument (*.pdf)")}));
+  EXPECT_EQ(dialog.selectedNameFilter(), entries[0]);
+  EXPECT_TRUE(dialog.selectedFiles().constFirst().endsWith(QStringLiteral("/Rechnung (OCR).pdf")));
+
+  // Two entries share *.txt: the entry's position, not the extension, is the format.
+  dialog.selectNameFilter(entries[3]);
+  const QString file = dir.path() + QStringLiteral("/Notiz.txt");
+  dialog.selectFile(file);
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.Answer().FileName, file);
+  EXPECT_EQ(dialog.Answer().FilterIndex, 4);
+
+  // A folder that does not exist is refused with a warning; the dialog stays open.
+  dialog.setResult(QDialog::Rejected);
+  dialog.selectFile(dir.path() + QStringLiteral("/missing/Notiz.txt"));
+  bool warned = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      warned = box != &dialog;
+      box->close();
+    }
+  });
+  dialog.accept();
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
