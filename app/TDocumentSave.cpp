@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
-
 #include <array>
 
 #include "TMessageSink.h"
@@ -19,7 +18,9 @@ namespace {
 
 using ocr::TZidirOCR;
 
-void processPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void processPendingEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 // Pictures go into the PDF at their own resolution and full quality.
 constexpr std::array<TSaverOption, 3> PdfOptions{{{u"Saver/PDF/ImageLayer", u"0"},
@@ -74,7 +75,9 @@ std::span<const TSaverOption> TDocumentSave::FormatOptions(int format) {
   }
 }
 
-bool TDocumentSave::IsRunning() const { return FTimerDestination->isActive(); }
+bool TDocumentSave::IsRunning() const {
+  return FTimerDestination->isActive();
+}
 
 void TDocumentSave::Show(const QString& text) {
   if (!FAbandoned) {
@@ -172,8 +175,8 @@ void TDocumentSave::Save(const TSaveDialogAnswer& answer) {
     // Several pages: the preview showed one, so every page is recognised into the
     // saver on the engine's worker threads.
     FWizard.mode = 1;
-    FWizard.res = engine.Ocr_ProcessPages(FWizard.ImgObj, FWizard.SvrObj, 0, -1, 0,
-                                          PagesInBackground);
+    FWizard.res =
+        engine.Ocr_ProcessPages(FWizard.ImgObj, FWizard.SvrObj, 0, -1, 0, PagesInBackground);
     if (TZidirOCR::IsError(FWizard.res)) {
       Show(EngineErrorText(FWizard.LangStrings[17], QStringLiteral("Ocr_ProcessPages1"),
                            FWizard.res));

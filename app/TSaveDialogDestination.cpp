@@ -7,8 +7,7 @@
 
 namespace vandrel::app {
 
-TSaveDialogDestination::TSaveDialogDestination(const TSaveDialogRequest& request,
-                                               QWidget* parent)
+TSaveDialogDestination::TSaveDialogDestination(const TSaveDialogRequest& request, QWidget* parent)
     : QFileDialog(parent, request.Title, QString(), QtFileFilter(request.Filter)) {
   setObjectName(QStringLiteral("SaveDialogDestination"));
   setAcceptMode(QFileDialog::AcceptSave);

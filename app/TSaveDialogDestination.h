@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QFileDialog>
-
 #include <optional>
 
 #include "TDocumentSave.h"
@@ -21,8 +20,7 @@ class TSaveDialogDestination : public QFileDialog {
   TSaveDialogAnswer Answer() const;
 
   // Shows the dialog modally; no answer when the user cancels.
-  static std::optional<TSaveDialogAnswer> Ask(const TSaveDialogRequest& request,
-                                              QWidget* parent);
+  static std::optional<TSaveDialogAnswer> Ask(const TSaveDialogRequest& request, QWidget* parent);
 
  public slots:
   void accept() override;

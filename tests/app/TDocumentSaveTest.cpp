@@ -1,18 +1,16 @@
-#include "TDocumentSave.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "TDocumentSave.h"
 #include "TRecognitionRun.h"
 #include "TSaveDialogDestination.h"
 #include "TWizardState.h"
@@ -23,14 +21,16 @@ using vandrel::apptest::CapturingSink;
 
 namespace {
 
-QString Log() { return QString::fromUtf8(FakeZidir_CallLog()); }
+QString Log() {
+  return QString::fromUtf8(FakeZidir_CallLog());
+}
 
 // What the saver options of a format add to the call log.
 QString OptionLines(int format) {
   QString lines;
   for (const TSaverOption& option : TDocumentSave::FormatOptions(format)) {
-    lines += QStringLiteral("Cfg_SetOption(") + QString::fromUtf16(option.Path) +
-             QLatin1Char('=') + QString::fromUtf16(option.Value) + QStringLiteral(")\n");
+    lines += QStringLiteral("Cfg_SetOption(") + QString::fromUtf16(option.Path) + QLatin1Char('=') +
+             QString::fromUtf16(option.Value) + QStringLiteral(")\n");
   }
   return lines;
 }
@@ -39,8 +39,8 @@ class DocumentSave : public ::testing::Test {
  protected:
   void SetUp() override {
     Wizard.LangStrings = vandrel::apptest::NumberedMessages();
-    Wizard.ZIDIR = std::make_unique<vandrel::ocr::TZidirOCR>(
-        vandrel::apptest::FakeEnginePath().toStdString());
+    Wizard.ZIDIR =
+        std::make_unique<vandrel::ocr::TZidirOCR>(vandrel::apptest::FakeEnginePath().toStdString());
     ASSERT_TRUE(Wizard.ZIDIR->IsDllLoaded());
     Wizard.ZIDIR->Engine_InitializeAdvanced(&Wizard.CfgObj, &Wizard.OcrObj, &Wizard.ImgObj);
     Wizard.SourceFile = QStringLiteral("/data/scans/Rechnung.jpeg");
@@ -184,8 +184,8 @@ TEST_F(DocumentSave, SeveralPagesAreAllRecognisedIntoTheSaverThoughOnlyOneWasPre
   EXPECT_EQ(Wizard.mode, 1);
   // A progress of 0 or one already shown does not move the gauge; the tiles stay
   // disabled until the job has finished.
-  EXPECT_EQ(Gauge, (std::vector<Seen>{{0, false}, {33, false}, {66, false}, {100, true},
-                                      {100, true}}));
+  EXPECT_EQ(Gauge,
+            (std::vector<Seen>{{0, false}, {33, false}, {66, false}, {100, true}, {100, true}}));
   EXPECT_TRUE(Sink.Messages.empty());
   ExpectSaved(QStringLiteral("/out/Akte (OCR).pdf"));
 }
@@ -215,8 +215,8 @@ TEST_F(DocumentSave, FailuresAreReportedAndLeaveStepThreeReadyToSaveAgain) {
     bool destroyed;
   };
   const Case cases[] = {
-      {"create", 1, "Svr_Create", 0x70000001, 0, 5, m[17] + QStringLiteral(" Svr_Create (1879048193)"),
-       false},
+      {"create", 1, "Svr_Create", 0x70000001, 0, 5,
+       m[17] + QStringLiteral(" Svr_Create (1879048193)"), false},
       {"no saver", 1, nullptr, 0, 0, 0, QString(), false},
       {"add page", 1, "Svr_AddPage", 0x7000000F, 0, 5,
        m[17] + QStringLiteral(" Svr_AddPage (1879048207)"), true},
@@ -242,8 +242,8 @@ TEST_F(DocumentSave, FailuresAreReportedAndLeaveStepThreeReadyToSaveAgain) {
 
     Save.CreateClick();
 
-    EXPECT_EQ(Sink.Messages, c.message.isEmpty() ? std::vector<QString>{}
-                                                 : std::vector<QString>{c.message});
+    EXPECT_EQ(Sink.Messages,
+              c.message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.message});
     EXPECT_EQ(Log().contains(QStringLiteral("Svr_Destroy(5)")), c.destroyed) << Log().toStdString();
     EXPECT_EQ(Log().contains(QStringLiteral("Svr_SaveToFile")),
               QString::fromUtf8(c.name) == QStringLiteral("write"));
@@ -287,12 +287,12 @@ TEST(SaveDialogDestination, OffersTheSixFormatsAndAnswersTheEntrysPosition) {
   EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
   EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
   const QStringList entries = dialog.nameFilters();
-  EXPECT_EQ(entries, (QStringList{QStringLiteral("PDF-Dokument (*.pdf)"),
-                                  QStringLiteral("RTF-Dokument (*.rtf)"),
-                                  QStringLiteral("ASCII Textdokument (*.txt)"),
-                                  QStringLiteral("Unicode Textdokument (*.txt)"),
-                                  QStringLiteral("XML-Dokument (*.xml)"),
-                                  QStringLiteral("PDF/A-Dokument (*.pdf)")}));
+  EXPECT_EQ(entries,
+            (QStringList{
+                QStringLiteral("PDF-Dokument (*.pdf)"), QStringLiteral("RTF-Dokument (*.rtf)"),
+                QStringLiteral("ASCII Textdokument (*.txt)"),
+                QStringLiteral("Unicode Textdokument (*.txt)"),
+                QStringLiteral("XML-Dokument (*.xml)"), QStringLiteral("PDF/A-Dokument (*.pdf)")}));
   EXPECT_EQ(dialog.selectedNameFilter(), entries[0]);
   EXPECT_TRUE(dialog.selectedFiles().constFirst().endsWith(QStringLiteral("/Rechnung (OCR).pdf")));
 
