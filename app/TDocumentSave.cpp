@@ -135,6 +135,15 @@ void TDocumentSave::CreateClick() {
 void TDocumentSave::Save(const TSaveDialogAnswer& answer) {
   TZidirOCR& engine = *FWizard.ZIDIR;
 
+  // Choosing another page would start a recognition while the saver is filled: the
+  // page selector rests until saving has ended, however it ends.
+  struct TSelectorRest {
+    TRecognitionRun& Run;
+    bool WasEnabled;
+    ~TSelectorRest() { Run.SetSelectorEnabled(WasEnabled); }
+  } selectorRest{FRun, FRun.State().SelectorEnabled};
+  FRun.SetSelectorEnabled(false);
+
   FRun.EnableTiles(false);
   FState.GaugeVisible = true;
   FState.SuccessVisible = false;

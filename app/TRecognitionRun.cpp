@@ -257,6 +257,11 @@ void TRecognitionRun::SetCreateCaption(const QString& caption) {
   Changed();
 }
 
+void TRecognitionRun::SetSelectorEnabled(bool enabled) {
+  FState.SelectorEnabled = enabled;
+  Changed();
+}
+
 int TRecognitionRun::PollProgress() const {
   return FWizard.mode == 0
              ? FWizard.ZIDIR->Img_OCR(FWizard.ImgObj, 0, 0, ZIDIR_OCR_PROGRESS)

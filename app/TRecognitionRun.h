@@ -75,6 +75,7 @@ class TRecognitionRun : public QObject {
   // For the save step, which shares the tiles, the save tile and the polling.
   void EnableTiles(bool enabled);
   void SetCreateCaption(const QString& caption);
+  void SetSelectorEnabled(bool enabled);
   // Polls the job that mode names (0: the page's recognition, 1: all pages) and
   // leaves its answer in res; true when the job has finished.
   bool PollFinished();

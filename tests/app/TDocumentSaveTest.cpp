@@ -173,6 +173,9 @@ TEST_F(DocumentSave, SeveralPagesAreAllRecognisedIntoTheSaverThoughOnlyOneWasPre
   const int progress[] = {0, 33, 33, 66};
   FakeZidir_ScriptPagesJob(progress, 4, ZIDIR_OK);
   Answer = TSaveDialogAnswer{QStringLiteral("/out/Akte (OCR).pdf"), 1};
+  std::vector<bool> selectorEnabled;
+  QObject::connect(&Save, &TDocumentSave::StateChanged,
+                   [&] { selectorEnabled.push_back(Run.State().SelectorEnabled); });
 
   Save.CreateClick();
 
@@ -188,6 +191,9 @@ TEST_F(DocumentSave, SeveralPagesAreAllRecognisedIntoTheSaverThoughOnlyOneWasPre
             (std::vector<Seen>{{0, false}, {33, false}, {66, false}, {100, true}, {100, true}}));
   EXPECT_TRUE(Sink.Messages.empty());
   ExpectSaved(QStringLiteral("/out/Akte (OCR).pdf"));
+  // Another page cannot be chosen while the pages are saved, and can again after.
+  EXPECT_EQ(selectorEnabled, std::vector<bool>(Gauge.size(), false));
+  EXPECT_TRUE(Run.State().SelectorEnabled);
 }
 
 TEST_F(DocumentSave, CancellingTheDialogLeavesStepThreeAsItWas) {
@@ -248,6 +254,7 @@ TEST_F(DocumentSave, FailuresAreReportedAndLeaveStepThreeReadyToSaveAgain) {
     EXPECT_EQ(Log().contains(QStringLiteral("Svr_SaveToFile")),
               QString::fromUtf8(c.name) == QStringLiteral("write"));
     EXPECT_EQ(Wizard.SvrObj, 0);
+    EXPECT_EQ(Run.State().SelectorEnabled, c.pages > 1);
     ExpectStillPreviewing();
   }
 }
