@@ -33,6 +33,7 @@
 #include "TPanelOCR.h"
 #include "TPictureFile.h"
 #include "TRecognitionRun.h"
+#include "TSaveDialogDestination.h"
 #include "TSettingsStore.h"
 #include "TTheme.h"
 #include "TWidgetKit.h"
@@ -87,6 +88,13 @@ TFormMain::TFormMain(TFormMainOptions options, QWidget* parent)
   FMessages = FStartup.Messages;
   UpdInfo.ThisVersion = VersionText();
   FRun = new TRecognitionRun(*this, *FMessages, this);
+  TSaveDialog saveDialog = FStartup.SaveDialog;
+  if (!saveDialog) {
+    saveDialog = [this](const TSaveDialogRequest& request) {
+      return TSaveDialogDestination::Ask(request, this);
+    };
+  }
+  FSave = new TDocumentSave(*this, *FRun, *FMessages, std::move(saveDialog), this);
   BuildWindow();
 
   // Both language components start out on the German file.
@@ -196,6 +204,7 @@ void TFormMain::InitLanguage(const QString& code) {
   }
   TCrashReporter::Instance().SetTexts(LangStrings);
   FRun->LanguageChanged();
+  FSave->LanguageChanged();
   // 8. The text-language checks follow the interface language.
   FOptions.ResetLanguageChecks(FLanguage);
   SyncSettingsWidgets();
@@ -302,10 +311,11 @@ void TFormMain::BuildWindow() {
   BuildPDF();
   BuildImage();
   BuildSettings();
-  RzPanelOCR = new TPanelOCR(*FRun, bmp, this);
+  RzPanelOCR = new TPanelOCR(*FRun, *FSave, bmp, this);
   RzPanelOCR->setGeometry(ScreenRect);
   connect(RzPanelOCR->CancelTile(), &TMetroTile::clicked, this, &TFormMain::Cancel);
-  // Saving the recognised text is the output step's; the save tile waits for it.
+  // After a successful save the save tile starts the wizard over.
+  connect(FSave, &TDocumentSave::StartOverRequested, this, &TFormMain::Cancel);
   connect(FRun, &TRecognitionRun::ShowStep3Requested, this, [this] { ShowScreen(RzPanelOCR); });
   connect(FRun, &TRecognitionRun::BackRequested, this, [this] { ShowScreen(RzPanelSettings); });
   connect(FRun, &TRecognitionRun::RepaintRequested, this, [this] { repaint(); });
@@ -412,6 +422,7 @@ void TFormMain::Cancel() {
   RzLabelImageClear->hide();
   RzLabelPDFClear->hide();
   FRun->ResetForCancel();
+  FSave->Reset();
   // 5. Back to the start.
   ShowScreen(RzPanelStart);
 }
@@ -438,6 +449,9 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   // Closing during a run stops the engine's job; the waiting run then ends quietly.
   if (FRun->IsRunning()) {
     FRun->Abandon();
+  }
+  if (FSave->IsRunning()) {
+    FSave->Abandon();
   }
   Uninitialize();
   QWidget::closeEvent(event);

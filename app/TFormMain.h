@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "TDocumentSave.h"
 #include "TRecognitionOptions.h"
 #include "TWizardState.h"
 
@@ -39,6 +40,8 @@ struct TFormMainOptions {
   QLocale SystemLocale = QLocale::system();
   // Where messages go; null means message boxes over the window.
   TMessageSink* Messages = nullptr;
+  // Asks where to save the document; empty means the file dialog over the window.
+  TSaveDialog SaveDialog;
 };
 
 class TFormMain : public QWidget, public TWizardState {
@@ -70,6 +73,7 @@ class TFormMain : public QWidget, public TWizardState {
 
   TRecognitionOptions& Options() { return FOptions; }
   TRecognitionRun& Run() { return *FRun; }
+  TDocumentSave& Save() { return *FSave; }
 
   // Actions of the screens, reachable from tests as from clicks.
   void ShowScreen(QWidget* screen);
@@ -113,6 +117,7 @@ class TFormMain : public QWidget, public TWizardState {
   TMessageSink* FMessages;
   TRecognitionOptions FOptions;
   TRecognitionRun* FRun = nullptr;
+  TDocumentSave* FSave = nullptr;
   QPixmap FBackground;
   bool FEngineStarted = false;
   QString FLanguage;

@@ -16,10 +16,25 @@ void TGaugeCircle::SetProgress(int position, const QString& text) {
   update();
 }
 
+void TGaugeCircle::SetCard(const QColor& background, int circleSide) {
+  FBackground = background;
+  FCircleSide = circleSide;
+  update();
+}
+
 void TGaugeCircle::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const int side = std::min(width(), height());
+  if (FBackground.isValid()) {
+    p.setPen(QPen(TTheme::Border, 1));
+    p.setBrush(FBackground);
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    p.setBrush(Qt::NoBrush);
+  }
+  int side = std::min(width(), height());
+  if (FCircleSide > 0) {
+    side = std::min(side, FCircleSide);
+  }
   const qreal ring = side / 14.0;
   const QRectF box((width() - side) / 2.0 + ring, (height() - side) / 2.0 + ring,
                    side - 2 * ring, side - 2 * ring);
@@ -37,7 +52,8 @@ void TGaugeCircle::paintEvent(QPaintEvent*) {
   f.setWeight(QFont::Light);
   p.setFont(f);
   p.setPen(TTheme::Text);
-  p.drawText(rect(), Qt::AlignCenter, FText);
+  p.drawText(QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side), Qt::AlignCenter,
+             FText);
 }
 
 }  // namespace vandrel::app

@@ -15,6 +15,9 @@ class TGaugeCircle : public QWidget {
   const QString& Text() const { return FText; }
   // Sets the position (clamped to 0 .. 100) and the text and repaints.
   void SetProgress(int position, const QString& text);
+  // A gauge that covers other controls paints a card of this colour behind itself
+  // and draws its circle at the given diameter (0: as large as the widget allows).
+  void SetCard(const QColor& background, int circleSide);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -22,6 +25,8 @@ class TGaugeCircle : public QWidget {
  private:
   int FPosition = 0;
   QString FText = QStringLiteral("0%");
+  QColor FBackground;
+  int FCircleSide = 0;
 };
 
 }  // namespace vandrel::app

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "TDocumentSave.h"
 #include "TGaugeCircle.h"
 #include "TMetroTile.h"
 #include "TPaintBoxPreview.h"
@@ -17,8 +18,11 @@
 
 namespace vandrel::app {
 
-TPanelOCR::TPanelOCR(TRecognitionRun& run, const QImage& bitmap, QWidget* parent)
-    : QWidget(parent), FRun(run) {
+TPanelOCR::TPanelOCR(TRecognitionRun& run,
+                     TDocumentSave& save,
+                     const QImage& bitmap,
+                     QWidget* parent)
+    : QWidget(parent), FRun(run), FSave(save) {
   setObjectName(QStringLiteral("RzPanelOCR"));
   RzLabelOCRTitle = MakeTitle(this, QStringLiteral("RzLabelOCRTitle"),
                               QStringLiteral("3. Schritt: Texterkennung"));
@@ -81,15 +85,34 @@ TPanelOCR::TPanelOCR(TRecognitionRun& run, const QImage& bitmap, QWidget* parent
   AdvMetroTilePreviewCreate = MakeTile(this, QStringLiteral("AdvMetroTilePreviewCreate"),
                                        FRun.State().CreateCaption, 2);
 
+  // Saving covers the middle of the step: the picture and the text underneath stay
+  // as they are and show again when the wizard leaves the saved state.
+  AdvGaugeCircleDestination = new TGaugeCircle(this);
+  AdvGaugeCircleDestination->setObjectName(QStringLiteral("AdvGaugeCircleDestination"));
+  AdvGaugeCircleDestination->setGeometry(31, 135, 716, 273);
+  AdvGaugeCircleDestination->SetCard(Qt::white, 170);
+  AdvGaugeCircleDestination->hide();
+  RzPanelSuccess = new QLabel(QStringLiteral("Vorgang erfolgreich abgeschlossen!"), this);
+  RzPanelSuccess->setObjectName(QStringLiteral("RzPanelSuccess"));
+  RzPanelSuccess->setGeometry(132, 363, 514, 34);
+  RzPanelSuccess->setAlignment(Qt::AlignCenter);
+  RzPanelSuccess->setStyleSheet(
+      QStringLiteral("QLabel { color: #1f6fb2; background: white; font-weight: 600;"
+                     " font-size: 15px; }"));
+  RzPanelSuccess->hide();
+
   connect(ImagePreviewDown, &QToolButton::clicked, &FRun, &TRecognitionRun::ZoomOut);
   connect(ImagePreviewUp, &QToolButton::clicked, &FRun, &TRecognitionRun::ZoomIn);
   connect(RzSpinnerPreviewPage, &QSpinBox::valueChanged, &FRun, &TRecognitionRun::SelectPage);
   connect(AdvMetroTilePreviewBack, &TMetroTile::clicked, &FRun, &TRecognitionRun::Back);
+  connect(AdvMetroTilePreviewCreate, &TMetroTile::clicked, &FSave, &TDocumentSave::CreateClick);
+  connect(&FSave, &TDocumentSave::StateChanged, this, &TPanelOCR::SyncDestination);
   connect(&FRun, &TRecognitionRun::StateChanged, this, &TPanelOCR::SyncState);
   connect(&FRun, &TRecognitionRun::PreviewChanged, this, &TPanelOCR::SyncPreview);
   connect(&FRun, &TRecognitionRun::GaugeChanged, AdvGaugeCirclePreview,
           &TGaugeCircle::SetProgress);
   SyncState();
+  SyncDestination();
 }
 
 void TPanelOCR::SyncState() {
@@ -114,6 +137,15 @@ void TPanelOCR::SyncState() {
   RzSpinnerPreviewPage->setVisible(s.SelectorVisible);
   RzLabelPreviewPage->setVisible(s.SelectorVisible);
   RzSpinnerPreviewPage->setEnabled(s.SelectorEnabled);
+}
+
+void TPanelOCR::SyncDestination() {
+  const TDestinationState& s = FSave.State();
+  AdvGaugeCircleDestination->SetProgress(s.GaugePosition, s.GaugeText);
+  AdvGaugeCircleDestination->setVisible(s.GaugeVisible);
+  RzPanelSuccess->setVisible(s.SuccessVisible);
+  // The panel lies on the gauge's card.
+  RzPanelSuccess->raise();
 }
 
 void TPanelOCR::SyncPreview() {

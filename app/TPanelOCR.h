@@ -1,5 +1,6 @@
-// The widgets of step 3 (recognition and preview). They mirror the state of a
-// TRecognitionRun and forward the user's clicks to it; the logic lives there.
+// The widgets of step 3 (recognition, preview and saving). They mirror the state of
+// a TRecognitionRun and a TDocumentSave and forward the user's clicks to them; the
+// logic lives there.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +13,7 @@ class QToolButton;
 
 namespace vandrel::app {
 
+class TDocumentSave;
 class TGaugeCircle;
 class TMetroTile;
 class TPaintBoxPreview;
@@ -21,7 +23,10 @@ class TPanelOCR : public QWidget {
   Q_OBJECT
 
  public:
-  TPanelOCR(TRecognitionRun& run, const QImage& bitmap, QWidget* parent = nullptr);
+  TPanelOCR(TRecognitionRun& run,
+            TDocumentSave& save,
+            const QImage& bitmap,
+            QWidget* parent = nullptr);
 
   TMetroTile* CancelTile() const { return AdvMetroTilePreviewCancel; }
   TMetroTile* CreateTile() const { return AdvMetroTilePreviewCreate; }
@@ -29,8 +34,10 @@ class TPanelOCR : public QWidget {
  private:
   void SyncState();
   void SyncPreview();
+  void SyncDestination();
 
   TRecognitionRun& FRun;
+  TDocumentSave& FSave;
   QLabel* RzLabelOCRTitle;
   QLabel* RzLabelOCRInfo;
   QScrollArea* ScrollBoxPreview;
@@ -44,6 +51,8 @@ class TPanelOCR : public QWidget {
   TMetroTile* AdvMetroTilePreviewCancel;
   TMetroTile* AdvMetroTilePreviewCreate;
   TMetroTile* AdvMetroTilePreviewBack;
+  TGaugeCircle* AdvGaugeCircleDestination;
+  QLabel* RzPanelSuccess;
 };
 
 }  // namespace vandrel::app

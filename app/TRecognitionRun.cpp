@@ -247,6 +247,27 @@ void TRecognitionRun::ResetForCancel() {
   Changed();
 }
 
+void TRecognitionRun::EnableTiles(bool enabled) {
+  SetTiles(enabled, enabled, enabled);
+  Changed();
+}
+
+void TRecognitionRun::SetCreateCaption(const QString& caption) {
+  FState.CreateCaption = caption;
+  Changed();
+}
+
+void TRecognitionRun::SetSelectorEnabled(bool enabled) {
+  FState.SelectorEnabled = enabled;
+  Changed();
+}
+
+int TRecognitionRun::PollProgress() const {
+  return FWizard.mode == 0
+             ? FWizard.ZIDIR->Img_OCR(FWizard.ImgObj, 0, 0, ZIDIR_OCR_PROGRESS)
+             : FWizard.ZIDIR->Ocr_ProcessPages(FWizard.ImgObj, 0, 0, 0, 0, ZIDIR_OCR_PROGRESS);
+}
+
 bool TRecognitionRun::PollFinished() {
   if (FWizard.mode == 0) {
     FWizard.res = FWizard.ZIDIR->Img_OCR(FWizard.ImgObj, 0, 0, ZIDIR_OCR_POLL);
@@ -271,10 +292,7 @@ void TRecognitionRun::PollTick() {
     SetTiles(true, true, true);
     Changed();
   } else {
-    const int p = FWizard.mode == 0
-                      ? FWizard.ZIDIR->Img_OCR(FWizard.ImgObj, 0, 0, ZIDIR_OCR_PROGRESS)
-                      : FWizard.ZIDIR->Ocr_ProcessPages(FWizard.ImgObj, 0, 0, 0, 0,
-                                                        ZIDIR_OCR_PROGRESS);
+    const int p = PollProgress();
     if (p < ZIDIR_ERROR_BASE && p != FState.GaugePosition) {
       SetGauge(p);
       processPendingEvents();

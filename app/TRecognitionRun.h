@@ -72,6 +72,16 @@ class TRecognitionRun : public QObject {
   void Abandon() { FAbandoned = true; }
   bool IsRunning() const;
 
+  // For the save step, which shares the tiles, the save tile and the polling.
+  void EnableTiles(bool enabled);
+  void SetCreateCaption(const QString& caption);
+  void SetSelectorEnabled(bool enabled);
+  // Polls the job that mode names (0: the page's recognition, 1: all pages) and
+  // leaves its answer in res; true when the job has finished.
+  bool PollFinished();
+  // The progress of the job that mode names, 0 .. 100, or an error code.
+  int PollProgress() const;
+
  signals:
   // Visibility, enabled states, texts or the selector changed.
   void StateChanged();
@@ -86,7 +96,6 @@ class TRecognitionRun : public QObject {
 
  private:
   void PollTick();  // TimerPreview
-  bool PollFinished();
   bool ImageSize(int& width, int& height) const;
   void SetGauge(int position);
   void SetTiles(bool cancel, bool create, bool back);

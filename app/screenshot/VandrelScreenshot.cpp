@@ -4,10 +4,12 @@
 // see-through corners transparent.
 //
 // Usage: vandrel_screenshot <engine library> <output.png>
-//            [start | pdf | image | settings | recognition | dialog] [language code]
-// (the screen to show, recognition by default; the interface language, de by default).
+//            [start | pdf | image | settings | recognition | saved | dialog] [language code]
+// (the screen to show, recognition by default; "saved" is step 3 after saving the page
+// as a PDF into a scratch folder; the interface language, de by default).
 // The program's folder, with the language files, is the engine library's folder's parent.
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -46,6 +48,14 @@ class StderrSink : public vandrel::app::TMessageSink {
   bool Saved = false;
 };
 
+// Takes the saved document instead of the desktop's default application.
+class IgnoreOpen : public QObject {
+  Q_OBJECT
+
+ public:
+  Q_INVOKABLE void Open(const QUrl&) {}
+};
+
 // A short German letter, large enough for the engine to read comfortably.
 QImage samplePage() {
   QImage page(1240, 1754, QImage::Format_RGB32);
@@ -82,7 +92,7 @@ int main(int argc, char** argv) {
   if (argc < 3 || argc > 5) {
     std::fprintf(stderr,
                  "usage: vandrel_screenshot <engine library> <output.png> "
-                 "[start | pdf | image | settings | recognition | dialog] [language]\n");
+                 "[start | pdf | image | settings | recognition | saved | dialog] [language]\n");
     return 2;
   }
   const QString screen =
@@ -103,6 +113,12 @@ int main(int argc, char** argv) {
   options.EngineFile = QString::fromLocal8Bit(argv[1]);
   options.SystemLocale = QLocale(QLocale::German, QLocale::Germany);
   options.Messages = &sink;
+  options.SaveDialog = [&](const vandrel::app::TSaveDialogRequest& request) {
+    return std::optional<vandrel::app::TSaveDialogAnswer>(
+        {scratch.path() + QLatin1Char('/') + request.FileName, 1});
+  };
+  IgnoreOpen ignoreOpen;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &ignoreOpen, "Open");
   vandrel::app::TFormMain form(options);
   if (!form.FormCreate()) {
     return 1;
@@ -126,8 +142,11 @@ int main(int argc, char** argv) {
         click(u"AdvMetroTileImageNext");
       }
     }
-    if (screen == QStringLiteral("recognition")) {
+    if (screen == QStringLiteral("recognition") || screen == QStringLiteral("saved")) {
       form.StartRecognition();
+    }
+    if (screen == QStringLiteral("saved")) {
+      click(u"AdvMetroTilePreviewCreate");
     }
     if (screen == QStringLiteral("dialog")) {
       // No text language checked: starting recognition shows the error dialog.
@@ -159,5 +178,8 @@ int main(int argc, char** argv) {
     });
   });
   app.exec();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   return status;
 }
+
+#include "VandrelScreenshot.moc"

@@ -20,6 +20,10 @@ struct Script {
   int pageCountResult = 0;  // 0: answer pageCount
   int width = 1200;
   int height = 1600;
+  std::map<std::string, int> results;  // scripted answers of the saver operations
+  int saverHandle = 5;
+  std::vector<int> pagesProgress;
+  int pagesFinalResult = ZIDIR_OK;
 };
 
 struct State {
@@ -33,6 +37,9 @@ struct State {
   std::map<std::string, std::string> options;
   std::string optionLog;
   std::string optionAnswer;
+  std::string callLog;
+  int pagesPollsLeft = 0;
+  int pagesProgressIndex = 0;
 };
 
 State& state() {
@@ -48,6 +55,47 @@ std::string narrow(const ZidirChar* text) {
     out.push_back(static_cast<char>(*text));
   }
   return out;
+}
+
+std::string utf8(const ZidirChar* text) {
+  std::string out;
+  for (; text != nullptr && *text != 0; ++text) {
+    char32_t c = *text;
+    if (c >= 0xD800 && c < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (*++text - 0xDC00);
+    }
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+template <typename... Args>
+void logCall(const char* op, const Args&... args) {
+  std::string line = std::string(op) + "(";
+  bool first = true;
+  ((line += (first ? "" : ",") + std::string(args), first = false), ...);
+  state().callLog += line + ")\n";
+}
+
+std::string num(int value) { return std::to_string(value); }
+
+int result(const char* op) {
+  const auto it = state().script.results.find(op);
+  return it == state().script.results.end() ? ZIDIR_OK : it->second;
 }
 
 }  // namespace
@@ -89,6 +137,10 @@ FAKE_API int Engine_Uninitialize() {
     state().pollsLeft = 0;
     state().script.finalResult = ZIDIR_ERR_JOB_STOPPED;
   }
+  if (state().pagesPollsLeft > 0) {
+    state().pagesPollsLeft = 0;
+    state().script.pagesFinalResult = ZIDIR_ERR_JOB_STOPPED;
+  }
   return ZIDIR_OK;
 }
 FAKE_API int Scan_Create(int, int* ScanObj) {
@@ -100,6 +152,7 @@ FAKE_API int Cfg_SetOption(int, int, const ZidirChar* Path, const ZidirChar* Val
   count("Cfg_SetOption");
   state().options[narrow(Path)] = narrow(Value);
   state().optionLog += narrow(Path) + "=" + narrow(Value) + "\n";
+  logCall("Cfg_SetOption", narrow(Path) + "=" + narrow(Value));
   return ZIDIR_OK;
 }
 FAKE_API int Img_LoadFile(int, const ZidirChar*) {
@@ -183,14 +236,72 @@ FAKE_API int Img_Unload(int) {
   count("Img_Unload");
   return ZIDIR_OK;
 }
-FAKE_API int Svr_Create(int, int, int* SvrObj) {
-  *SvrObj = 5;
+FAKE_API int Svr_Create(int CfgObj, int Format, int* SvrObj) {
+  count("Svr_Create");
+  logCall("Svr_Create", num(CfgObj), num(Format));
+  const int answer = result("Svr_Create");
+  if (answer == ZIDIR_OK) {
+    *SvrObj = state().script.saverHandle;
+  }
+  return answer;
+}
+FAKE_API int Svr_NewDocument(int SvrObj) {
+  count("Svr_NewDocument");
+  logCall("Svr_NewDocument", num(SvrObj));
+  return result("Svr_NewDocument");
+}
+FAKE_API int Svr_AddPage(int SvrObj, int ImgObj, int Flags) {
+  count("Svr_AddPage");
+  logCall("Svr_AddPage", num(SvrObj), num(ImgObj), num(Flags));
+  return result("Svr_AddPage");
+}
+FAKE_API int Svr_SaveToFile(int SvrObj, const ZidirChar* FileName) {
+  count("Svr_SaveToFile");
+  logCall("Svr_SaveToFile", num(SvrObj), utf8(FileName));
+  return result("Svr_SaveToFile");
+}
+FAKE_API int Svr_Destroy(int SvrObj) {
+  count("Svr_Destroy");
+  logCall("Svr_Destroy", num(SvrObj));
   return ZIDIR_OK;
 }
-FAKE_API int Svr_NewDocument(int) { return ZIDIR_OK; }
-FAKE_API int Svr_AddPage(int, int, int) { return ZIDIR_OK; }
-FAKE_API int Svr_SaveToFile(int, const ZidirChar*) { return ZIDIR_OK; }
-FAKE_API int Svr_Destroy(int) { return ZIDIR_OK; }
-FAKE_API int Ocr_ProcessPages(int, int, int, int, int, int) { return ZIDIR_OK; }
+FAKE_API int Ocr_ProcessPages(int ImgObj, int SvrObj, int FirstPage, int LastPage, int OcrObjCnt,
+                              int Flags) {
+  State& s = state();
+  switch (Flags) {
+    case ZIDIR_OCR_POLL:
+      count("Ocr_ProcessPages:poll");
+      if (s.pagesPollsLeft > 0) {
+        --s.pagesPollsLeft;
+        ++s.pagesProgressIndex;
+        return ZIDIR_ERR_JOB_RUNNING;
+      }
+      return s.script.pagesFinalResult;
+    case ZIDIR_OCR_PROGRESS:
+      count("Ocr_ProcessPages:progress");
+      return s.pagesProgressIndex > 0 ? s.script.pagesProgress[s.pagesProgressIndex - 1] : 0;
+    default: {
+      count("Ocr_ProcessPages:start");
+      logCall("Ocr_ProcessPages", num(ImgObj), num(SvrObj), num(FirstPage), num(LastPage),
+              num(OcrObjCnt), num(Flags));
+      const int answer = result("Ocr_ProcessPages:start");
+      if (answer == ZIDIR_OK) {
+        s.pagesPollsLeft = static_cast<int>(s.script.pagesProgress.size());
+        s.pagesProgressIndex = 0;
+      }
+      return answer;
+    }
+  }
+}
 
+FAKE_API void FakeZidir_SetResult(const char* Operation, int Result) {
+  state().script.results[Operation] = Result;
+}
+FAKE_API void FakeZidir_SetSaverHandle(int Handle) { state().script.saverHandle = Handle; }
+FAKE_API void FakeZidir_ScriptPagesJob(const int* Progress, int ProgressCount, int FinalResult) {
+  state().script.pagesProgress.assign(Progress, Progress + ProgressCount);
+  state().script.pagesFinalResult = FinalResult;
+}
+FAKE_API const char* FakeZidir_CallLog() { return state().callLog.c_str(); }
+FAKE_API void FakeZidir_ClearCallLog() { state().callLog.clear(); }
 FAKE_API const char* FakeZidir_OptionLog() { return state().optionLog.c_str(); }

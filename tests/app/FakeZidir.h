@@ -23,4 +23,20 @@ int FakeZidir_LastDrawHeight();
 const char* FakeZidir_Option(const char* Path);
 // Every option set since the last reset, in order, one "path=value" line each.
 const char* FakeZidir_OptionLog();
+
+// Saving. The answer of Svr_Create, Svr_NewDocument, Svr_AddPage, Svr_SaveToFile or
+// "Ocr_ProcessPages:start" (flags 257) from now on; 0 (success) after a reset.
+void FakeZidir_SetResult(const char* Operation, int Result);
+// The handle Svr_Create gives (5 after a reset; 0 stands for "no saver").
+void FakeZidir_SetSaverHandle(int Handle);
+// The job that Ocr_ProcessPages starts: one progress answer per poll that still finds
+// it running, then FinalResult. After a reset it ends at once with 0.
+void FakeZidir_ScriptPagesJob(const int* Progress, int ProgressCount, int FinalResult);
+// Option and saver calls in order since the last reset or FakeZidir_ClearCallLog, one
+// line each: "Cfg_SetOption(path=value)", "Svr_Create(cfg,format)",
+// "Svr_NewDocument(svr)", "Svr_AddPage(svr,img,flags)",
+// "Ocr_ProcessPages(img,svr,first,last,count,flags)" for starts,
+// "Svr_SaveToFile(svr,name)" with the name in UTF-8, "Svr_Destroy(svr)".
+const char* FakeZidir_CallLog();
+void FakeZidir_ClearCallLog();
 }

@@ -1,7 +1,12 @@
-// The wizard's step 3 against the real engine library on a real scanned document.
+// The wizard's step 3 and its save tile against the real engine library on a real
+// scanned document.
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -11,10 +16,27 @@
 #include "AppTestSupport.h"
 #include "Corpus.h"
 #include "TFormMain.h"
+#include "TMetroTile.h"
+#include "UrlRecorder.h"
 
 using namespace vandrel::app;
 
-TEST(RealEngine, RecognisesTheFirstPageOfAThreePageGermanTiff) {
+namespace {
+
+// The text poppler's pdftotext finds on one page of a PDF.
+QString pdfPageText(const QString& file, int page) {
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                   QString::number(page), file, QStringLiteral("-")});
+  EXPECT_TRUE(pdftotext.waitForFinished(60000));
+  EXPECT_EQ(pdftotext.exitCode(), 0) << pdftotext.readAllStandardError().toStdString();
+  return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+}  // namespace
+
+TEST(RealEngine, RecognisesAThreePageTiffAndSavesEveryPageAsSearchablePdf) {
   const std::filesystem::path tiff =
       vandrel::testing::corpusFile("ocr/synth/multipage-de-fr-ru-g4.tif");
   VANDREL_REQUIRE_CORPUS_FILE(tiff);
@@ -31,6 +53,11 @@ TEST(RealEngine, RecognisesTheFirstPageOfAThreePageGermanTiff) {
   options.EngineFile = QString::fromStdString(engine.string());
   options.SystemLocale = QLocale(QLocale::German, QLocale::Germany);
   options.Messages = &sink;
+  const QTemporaryDir out;
+  const QString target = out.path() + QStringLiteral("/Handbuch (OCR).pdf");
+  options.SaveDialog = [&](const TSaveDialogRequest&) {
+    return std::optional<TSaveDialogAnswer>(TSaveDialogAnswer{target, 1});
+  };
   TFormMain form(options);
   ASSERT_TRUE(form.FormCreate());
   form.show();
@@ -55,4 +82,20 @@ TEST(RealEngine, RecognisesTheFirstPageOfAThreePageGermanTiff) {
     }
   }
   EXPECT_TRUE(inked);
+
+  // Saved as a searchable PDF, every page goes through the engine's workers although
+  // only the first was recognised for the preview.
+  vandrel::apptest::UrlRecorder opened;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
+  form.findChild<TMetroTile*>(QStringLiteral("AdvMetroTilePreviewCreate"))->click();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  EXPECT_EQ(sink.Messages, std::vector<QString>{});
+  ASSERT_TRUE(QFileInfo(target).isFile());
+  EXPECT_EQ(opened.Urls, std::vector<QUrl>{QUrl::fromLocalFile(target)});
+  EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("RzPanelSuccess"))->isVisible());
+  for (int page = 1; page <= 3; ++page) {
+    const QString pageText = pdfPageText(target, page).simplified();
+    EXPECT_GT(pageText.size(), 100) << "page " << page << ": " << pageText.toStdString();
+  }
+  EXPECT_TRUE(pdfPageText(target, 1).contains(QStringLiteral("Handbuchseite")));
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AppTestSupport.h"
@@ -43,6 +44,10 @@ class FormMain : public ::testing::Test {
     options.EngineFile = std::move(engine);
     options.SystemLocale = locale;
     options.Messages = &Sink;
+    options.SaveDialog = [this](const TSaveDialogRequest& request) {
+      SaveRequests.push_back(request);
+      return SaveAnswer;
+    };
     return std::make_unique<TFormMain>(options);
   }
 
@@ -71,6 +76,8 @@ class FormMain : public ::testing::Test {
 
   vandrel::apptest::PrivateXdgFolders Xdg;
   CapturingSink Sink;
+  std::vector<TSaveDialogRequest> SaveRequests;
+  std::optional<TSaveDialogAnswer> SaveAnswer;
 };
 
 }  // namespace
@@ -293,4 +300,120 @@ TEST_F(FormMain, ClosingUninitialisesTheEngineOnce) {
   EXPECT_EQ(FakeZidir_Calls("Engine_Uninitialize"), 1);
   form.reset();
   EXPECT_EQ(FakeZidir_Calls("Engine_Uninitialize"), 1);
+}
+
+TEST_F(FormMain, SavingAPdfsPagesThenStartingOver) {
+  const int progress[] = {50};
+  FakeZidir_Reset(3, progress, 1, ZIDIR_OK);
+  const int pages[] = {30, 60};
+  FakeZidir_ScriptPagesJob(pages, 2, ZIDIR_OK);
+  vandrel::apptest::UrlRecorder opened;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+
+  // The PDF step has exported the document's pages to a TIFF of ours.
+  const QString exported = Xdg.Path() + QStringLiteral("/Bericht.tiff");
+  QFile(exported).open(QIODevice::WriteOnly);
+  Find<QAbstractButton>(*form, u"AdvMetroTilePDF")->click();
+  form->SourceFile = Xdg.Path() + QStringLiteral("/Bericht.pdf");
+  form->SetExportedTmpFile(exported);
+  form->OCRMode = 1;
+  form->ShowScreen(Find<QWidget>(*form, u"RzPanelSettings"));
+  form->StartRecognition();
+
+  auto* create = Find<TMetroTile>(*form, u"AdvMetroTilePreviewCreate");
+  auto* gauge = Find<TGaugeCircle>(*form, u"AdvGaugeCircleDestination");
+  auto* success = Find<QLabel>(*form, u"RzPanelSuccess");
+  EXPECT_EQ(create->text(), form->LangStrings[6]);
+  EXPECT_FALSE(gauge->isVisible());
+  EXPECT_FALSE(success->isVisible());
+
+  const QString target = Xdg.Path() + QStringLiteral("/Bericht (OCR).pdf");
+  SaveAnswer = TSaveDialogAnswer{target, 1};
+  create->click();
+
+  ASSERT_EQ(SaveRequests.size(), 1u);
+  EXPECT_EQ(SaveRequests[0].FileName, QStringLiteral("Bericht (OCR).pdf"));
+  EXPECT_EQ(FakeZidir_Calls("Ocr_ProcessPages:start"), 1);
+  EXPECT_TRUE(Sink.Messages.empty());
+  EXPECT_TRUE(gauge->isVisible());
+  EXPECT_EQ(gauge->Position(), 100);
+  EXPECT_EQ(gauge->Text(), QStringLiteral("100%"));
+  EXPECT_TRUE(success->isVisible());
+  EXPECT_EQ(success->text(), QStringLiteral("Vorgang erfolgreich abgeschlossen!"));
+  EXPECT_EQ(create->text(), form->LangStrings[16]);
+  for (const char16_t* tile :
+       {u"AdvMetroTilePreviewCancel", u"AdvMetroTilePreviewCreate", u"AdvMetroTilePreviewBack"}) {
+    EXPECT_TRUE(Find<QWidget>(*form, tile)->isEnabled());
+  }
+  EXPECT_EQ(opened.Urls, std::vector<QUrl>{QUrl::fromLocalFile(target)});
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+  // Another interface language keeps the tile saying that it starts over.
+  form->InitLanguage(QStringLiteral("en"));
+  EXPECT_EQ(create->text(), form->LangStrings[16]);
+  EXPECT_EQ(success->text(), QStringLiteral("The document has been saved!"));
+
+  // Pressed again, the tile starts over like Cancel: the exported TIFF goes.
+  create->click();
+  EXPECT_EQ(form->VisibleScreen()->objectName(), QStringLiteral("RzPanelStart"));
+  EXPECT_FALSE(QFile::exists(exported));
+  EXPECT_EQ(SaveRequests.size(), 1u);
+  EXPECT_TRUE(gauge->isHidden());
+  EXPECT_TRUE(success->isHidden());
+  EXPECT_EQ(create->text(), form->LangStrings[6]);
+}
+
+TEST_F(FormMain, BackFromTheSavedStateRestoresTheSaveTile) {
+  FakeZidir_Reset(1, nullptr, 0, ZIDIR_OK);
+  vandrel::apptest::UrlRecorder opened;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+  ToSettings(*form);
+  form->StartRecognition();
+  SaveAnswer = TSaveDialogAnswer{Xdg.Path() + QStringLiteral("/scan.rtf"), 2};
+  auto* create = Find<TMetroTile>(*form, u"AdvMetroTilePreviewCreate");
+  create->click();
+  ASSERT_EQ(create->text(), form->LangStrings[16]);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+  Find<QAbstractButton>(*form, u"AdvMetroTilePreviewBack")->click();
+  EXPECT_EQ(form->VisibleScreen()->objectName(), QStringLiteral("RzPanelSettings"));
+  EXPECT_EQ(create->text(), form->LangStrings[6]);
+  Find<QAbstractButton>(*form, u"AdvMetroTileSettingsNext")->click();
+  EXPECT_FALSE(Find<QWidget>(*form, u"AdvGaugeCircleDestination")->isVisible());
+  EXPECT_FALSE(Find<QWidget>(*form, u"RzPanelSuccess")->isVisible());
+  // Saving again asks again.
+  SaveAnswer.reset();
+  create->click();
+  EXPECT_EQ(SaveRequests.size(), 2u);
+  EXPECT_EQ(opened.Urls.size(), 1u);
+}
+
+TEST_F(FormMain, ClosingWhileSavingStopsTheJobQuietly) {
+  const int progress[] = {50};
+  FakeZidir_Reset(3, progress, 1, ZIDIR_OK);
+  const int pages[] = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50};
+  FakeZidir_ScriptPagesJob(pages, 10, ZIDIR_OK);
+  vandrel::apptest::UrlRecorder opened;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+  ToSettings(*form);
+  form->StartRecognition();
+  SaveAnswer = TSaveDialogAnswer{Xdg.Path() + QStringLiteral("/scan (OCR).pdf"), 1};
+  QTimer::singleShot(250, form.get(), &QWidget::close);
+  Find<TMetroTile>(*form, u"AdvMetroTilePreviewCreate")->click();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+
+  EXPECT_TRUE(Sink.Messages.empty());
+  EXPECT_EQ(FakeZidir_Calls("Engine_Uninitialize"), 1);
+  EXPECT_LT(FakeZidir_Calls("Ocr_ProcessPages:poll"), 10);
+  EXPECT_EQ(FakeZidir_Calls("Svr_SaveToFile"), 0);
+  EXPECT_TRUE(opened.Urls.empty());
 }

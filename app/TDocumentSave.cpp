@@ -1,0 +1,258 @@
+#include "TDocumentSave.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <array>
+
+#include "TMessageSink.h"
+#include "TRecognitionRun.h"
+#include "TWizardState.h"
+
+namespace vandrel::app {
+
+namespace {
+
+using ocr::TZidirOCR;
+
+void processPendingEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// Pictures go into the PDF at their own resolution and full quality.
+constexpr std::array<TSaverOption, 3> PdfOptions{{{u"Saver/PDF/ImageLayer", u"0"},
+                                                  {u"Saver/PDF/ImageDPI", u"0"},
+                                                  {u"Saver/PDF/ImageQual", u"100"}}};
+constexpr std::array<TSaverOption, 1> RtfOptions{{{u"Saver/RTF/ImageQual", u"100"}}};
+
+// Ocr_ProcessPages: recognise the pages on the engine's worker threads.
+constexpr int PagesInBackground = 257;
+
+const ZidirChar* engineText(const QString& text) {
+  return reinterpret_cast<const ZidirChar*>(text.utf16());
+}
+
+}  // namespace
+
+TDocumentSave::TDocumentSave(TWizardState& state,
+                             TRecognitionRun& run,
+                             TMessageSink& messages,
+                             TSaveDialog dialog,
+                             QObject* parent)
+    : QObject(parent),
+      FWizard(state),
+      FRun(run),
+      FMessages(messages),
+      FDialog(std::move(dialog)),
+      FTimerDestination(new QTimer(this)) {
+  FTimerDestination->setObjectName(QStringLiteral("TimerDestination"));
+  FTimerDestination->setInterval(100);
+  connect(FTimerDestination, &QTimer::timeout, this, &TDocumentSave::DestinationTick);
+  // Going back to the settings, or recognising a page anew, leaves the saved state.
+  connect(&FRun, &TRecognitionRun::BackRequested, this, &TDocumentSave::Reset);
+  connect(&FRun, &TRecognitionRun::ShowStep3Requested, this, &TDocumentSave::Reset);
+}
+
+QString TDocumentSave::ProposedFileName(const QString& sourceFile) {
+  // Only the name part: dots in folder names are no extension.
+  const QString name = QFileInfo(sourceFile).fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return (dot < 0 ? name : name.left(dot)) + QStringLiteral(" (OCR).pdf");
+}
+
+std::span<const TSaverOption> TDocumentSave::FormatOptions(int format) {
+  switch (format) {
+    case ZIDIR_FORMAT_PDF:
+    case ZIDIR_FORMAT_PDFA:
+      return PdfOptions;
+    case ZIDIR_FORMAT_RTF:
+      return RtfOptions;
+    default:
+      return {};
+  }
+}
+
+bool TDocumentSave::IsRunning() const {
+  return FTimerDestination->isActive();
+}
+
+void TDocumentSave::Show(const QString& text) {
+  if (!FAbandoned) {
+    FMessages.ShowMessage(text);
+  }
+}
+
+void TDocumentSave::SetOption(const QString& path, const QString& value) {
+  FWizard.ZIDIR->Cfg_SetOption(FWizard.CfgObj, 0, engineText(path), engineText(value));
+}
+
+void TDocumentSave::SetGauge(int position) {
+  FState.GaugePosition = position;
+  FState.GaugeText = QString::number(position) + QLatin1Char('%');
+  emit StateChanged();
+}
+
+void TDocumentSave::Reset() {
+  FState.GaugeVisible = false;
+  FState.SuccessVisible = false;
+  FRun.SetCreateCaption(FWizard.LangStrings[6]);
+  emit StateChanged();
+}
+
+void TDocumentSave::LanguageChanged() {
+  if (FState.SuccessVisible) {
+    FRun.SetCreateCaption(FWizard.LangStrings[16]);
+  }
+}
+
+void TDocumentSave::Fail() {
+  FRun.EnableTiles(true);
+  FState.GaugeVisible = false;
+  emit StateChanged();
+}
+
+void TDocumentSave::DestroySaver() {
+  FWizard.ZIDIR->Svr_Destroy(FWizard.SvrObj);
+  FWizard.SvrObj = 0;
+}
+
+void TDocumentSave::CreateClick() {
+  if (FRun.State().CreateCaption == FWizard.LangStrings[16]) {
+    emit StartOverRequested();
+    return;
+  }
+  FWizard.SvrObj = 0;
+  const TSaveDialogRequest request{FWizard.LangStrings[44], FWizard.LangStrings[43],
+                                   ProposedFileName(FWizard.SourceFile), 1};
+  if (const std::optional<TSaveDialogAnswer> answer = FDialog(request)) {
+    Save(*answer);
+  }
+}
+
+void TDocumentSave::Save(const TSaveDialogAnswer& answer) {
+  TZidirOCR& engine = *FWizard.ZIDIR;
+
+  // Choosing another page would start a recognition while the saver is filled: the
+  // page selector rests until saving has ended, however it ends.
+  struct TSelectorRest {
+    TRecognitionRun& Run;
+    bool WasEnabled;
+    ~TSelectorRest() { Run.SetSelectorEnabled(WasEnabled); }
+  } selectorRest{FRun, FRun.State().SelectorEnabled};
+  FRun.SetSelectorEnabled(false);
+
+  FRun.EnableTiles(false);
+  FState.GaugeVisible = true;
+  FState.SuccessVisible = false;
+  SetGauge(0);
+  processPendingEvents();
+
+  for (const TSaverOption& option : FormatOptions(answer.FilterIndex)) {
+    SetOption(QString::fromUtf16(option.Path), QString::fromUtf16(option.Value));
+  }
+
+  FWizard.res = engine.Svr_Create(FWizard.CfgObj, answer.FilterIndex, &FWizard.SvrObj);
+  if (TZidirOCR::IsError(FWizard.res)) {
+    Show(EngineErrorText(FWizard.LangStrings[17], QStringLiteral("Svr_Create"), FWizard.res));
+    FWizard.SvrObj = 0;
+    Fail();
+    return;
+  }
+  engine.Svr_NewDocument(FWizard.SvrObj);
+  if (FWizard.SvrObj == 0) {
+    Fail();
+    return;
+  }
+
+  if (!FRun.State().SelectorVisible) {
+    // One page: it has been recognised for the preview already.
+    FWizard.mode = 0;
+    FWizard.res = engine.Svr_AddPage(FWizard.SvrObj, FWizard.ImgObj, ZIDIR_ADD_RECOGNISED_PAGE);
+    if (TZidirOCR::IsError(FWizard.res)) {
+      Show(EngineErrorText(FWizard.LangStrings[17], QStringLiteral("Svr_AddPage"), FWizard.res));
+      DestroySaver();
+      Fail();
+      return;
+    }
+    if (!WaitForJob()) {
+      return;
+    }
+  } else {
+    // Several pages: the preview showed one, so every page is recognised into the
+    // saver on the engine's worker threads.
+    FWizard.mode = 1;
+    FWizard.res =
+        engine.Ocr_ProcessPages(FWizard.ImgObj, FWizard.SvrObj, 0, -1, 0, PagesInBackground);
+    if (TZidirOCR::IsError(FWizard.res)) {
+      Show(EngineErrorText(FWizard.LangStrings[17], QStringLiteral("Ocr_ProcessPages1"),
+                           FWizard.res));
+      DestroySaver();
+      Fail();
+      return;
+    }
+    if (!WaitForJob()) {
+      return;
+    }
+    SetOption(QStringLiteral("Main/NumKernels"), QStringLiteral("0"));
+    if (TZidirOCR::IsError(FWizard.res)) {
+      Show(FWizard.res == ZIDIR_ERR_JOB_STOPPED
+               ? FWizard.LangStrings[18]
+               : QStringLiteral("Ocr_ProcessPages (") + QString::number(FWizard.res) +
+                     QLatin1Char(')'));
+      DestroySaver();
+      Fail();
+      return;
+    }
+  }
+
+  // The name exactly as the dialog returned it: its extension is the user's choice.
+  FWizard.res = engine.Svr_SaveToFile(FWizard.SvrObj, engineText(answer.FileName));
+  const int saved = FWizard.res;
+  DestroySaver();
+  if (TZidirOCR::IsError(saved)) {
+    Show(QStringLiteral("Svr_SaveToFile (") + QString::number(saved) + QLatin1Char(')'));
+    Fail();
+    return;
+  }
+
+  FRun.SetCreateCaption(FWizard.LangStrings[16]);
+  FState.SuccessVisible = true;
+  emit StateChanged();
+  // Whether a default application opened it is not the wizard's concern.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(answer.FileName).absoluteFilePath()));
+}
+
+bool TDocumentSave::WaitForJob() {
+  // As in the preview: short sleeps with the window's events handled in between.
+  FTimerDestination->start();
+  while (FTimerDestination->isActive()) {
+    QThread::msleep(50);
+    processPendingEvents();
+  }
+  return !FAbandoned;
+}
+
+void TDocumentSave::DestinationTick() {
+  // A tick can arrive while the previous one still pumps events; one poll at a time.
+  if (FPolling) {
+    return;
+  }
+  FPolling = true;
+  if (FRun.PollFinished()) {
+    FTimerDestination->stop();
+    FRun.EnableTiles(true);
+    SetGauge(100);
+  } else {
+    const int p = FRun.PollProgress();
+    if (p > 0 && p < ZIDIR_ERROR_BASE && p != FState.GaugePosition) {
+      SetGauge(p);
+      processPendingEvents();
+    }
+  }
+  FPolling = false;
+}
+
+}  // namespace vandrel::app
