@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "ToolOptions.h"
 #include "Utf16.h"
 #include "zidir.h"
 
@@ -61,23 +62,11 @@ int main(int argc, char** argv) {
   if (rc > ZIDIR_ERROR_BASE) {
     return fail("Engine_InitializeAdvanced", rc);
   }
-  size_t start = 0;
-  while (start < languages.size()) {
-    size_t end = languages.find(',', start);
-    end = end == std::string::npos ? languages.size() : end;
-    const std::u16string path = zidir::utf8ToUtf16("Languages/" + languages.substr(start, end - start));
-    rc = Cfg_SetOption(cfg, 0, path.c_str(), u"1");
-    if (rc > ZIDIR_ERROR_BASE) {
-      return fail("Cfg_SetOption", rc);
-    }
-    start = end + 1;
+  if ((rc = zidir::tools::setLanguages(cfg, languages)) > ZIDIR_ERROR_BASE) {
+    return fail("Cfg_SetOption", rc);
   }
   for (const auto& option : options) {
-    const size_t equals = option.find('=');
-    const std::u16string path = zidir::utf8ToUtf16(option.substr(0, equals));
-    const std::u16string value =
-        zidir::utf8ToUtf16(equals == std::string::npos ? std::string() : option.substr(equals + 1));
-    if ((rc = Cfg_SetOption(cfg, 0, path.c_str(), value.c_str())) > ZIDIR_ERROR_BASE) {
+    if ((rc = zidir::tools::setOption(cfg, option)) > ZIDIR_ERROR_BASE) {
       return fail("Cfg_SetOption", rc);
     }
   }

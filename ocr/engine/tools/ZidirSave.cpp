@@ -2,15 +2,18 @@
 // engine's savers, as the wizard's save step does (Ocr_ProcessPages in the
 // background, polled, then Svr_SaveToFile).
 //
-//   zidir-save [-l English,German] [-f FORMAT] IMAGE OUTPUT
+//   zidir-save [-l English,German] [-f FORMAT] [-o Path=Value ...] IMAGE OUTPUT
 //
-// FORMAT is the saver's format code 1 .. 6 (default 1, searchable PDF).
+// FORMAT is the saver's format code 1 .. 6 (default 1, searchable PDF); -o sets
+// an engine option (recognition switches, "Main/NumKernels").
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "ToolOptions.h"
 #include "Utf16.h"
 #include "zidir.h"
 
@@ -26,26 +29,26 @@ int fail(const char* what, int code) {
 int main(int argc, char** argv) {
   std::string languages = "English";
   int format = 1;
+  std::vector<std::string> options;
   int arg = 1;
   for (; arg + 1 < argc && argv[arg][0] == '-'; arg += 2) {
     if (std::strcmp(argv[arg], "-l") == 0) {
       languages = argv[arg + 1];
     } else if (std::strcmp(argv[arg], "-f") == 0) {
       format = std::atoi(argv[arg + 1]);
+    } else if (std::strcmp(argv[arg], "-o") == 0) {
+      options.emplace_back(argv[arg + 1]);
     }
   }
   if (argc - arg != 2) {
-    std::fprintf(stderr, "usage: zidir-save [-l English,German] [-f 1..6] IMAGE OUTPUT\n");
+    std::fprintf(stderr, "usage: zidir-save [-l English,German] [-f 1..6] [-o Path=Value ...] IMAGE OUTPUT\n");
     return 2;
   }
   int cfg = 0, ocr = 0, img = 0, svr = 0;
   if (int r = Engine_InitializeAdvanced(&cfg, &ocr, &img); r != ZIDIR_OK) return fail("init", r);
-  for (size_t start = 0; start <= languages.size();) {
-    size_t end = languages.find(',', start);
-    if (end == std::string::npos) end = languages.size();
-    const std::string name = "Languages/" + languages.substr(start, end - start);
-    Cfg_SetOption(cfg, 0, zidir::utf8ToUtf16(name).c_str(), u"1");
-    start = end + 1;
+  if (int r = zidir::tools::setLanguages(cfg, languages); r != ZIDIR_OK) return fail("languages", r);
+  for (const auto& option : options) {
+    if (int r = zidir::tools::setOption(cfg, option); r != ZIDIR_OK) return fail(option.c_str(), r);
   }
   Cfg_SetOption(cfg, 0, u"Saver/PDF/ImageLayer", u"0");
   Cfg_SetOption(cfg, 0, u"Saver/PDF/ImageDPI", u"0");
