@@ -78,6 +78,46 @@ std::string rtfText(const std::string& rtf) {
   return utf8(out);
 }
 
+// Of the first `count` ALTO words (boxes in pixels), how many have a PDF word of
+// the same text (from pdftotext -bbox, in points) whose centre falls inside the
+// ALTO box; pixelsPerPoint converts the PDF's points to the ALTO's pixels.
+int wordsPlaced(const std::string& bbox, const std::string& alto, double pixelsPerPoint,
+                int count) {
+  struct Box {
+    std::string text;
+    double left, top, right, bottom;
+  };
+  std::vector<Box> pdfWords;
+  const std::regex wordPattern(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  for (std::sregex_iterator it(bbox.begin(), bbox.end(), wordPattern), end; it != end; ++it) {
+    const double px = pixelsPerPoint;
+    pdfWords.push_back({(*it)[5], std::stod((*it)[1]) * px, std::stod((*it)[2]) * px,
+                        std::stod((*it)[3]) * px, std::stod((*it)[4]) * px});
+  }
+  const std::regex stringPattern(
+      R"re(<String ID="[^"]*" HPOS="([0-9]+)" VPOS="([0-9]+)" WIDTH="([0-9]+)" HEIGHT="([0-9]+)" WC="[^"]*" CONTENT="([^"&]*)"/>)re");
+  int checked = 0;
+  int placed = 0;
+  for (std::sregex_iterator it(alto.begin(), alto.end(), stringPattern), end;
+       it != end && checked < count; ++it, ++checked) {
+    const double left = std::stod((*it)[1]);
+    const double top = std::stod((*it)[2]);
+    const double right = left + std::stod((*it)[3]);
+    const double bottom = top + std::stod((*it)[4]);
+    for (const Box& word : pdfWords) {
+      const double cx = (word.left + word.right) / 2;
+      const double cy = (word.top + word.bottom) / 2;
+      if (word.text == (*it)[5] && cx > left && cx < right && cy > top && cy < bottom) {
+        ++placed;
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(checked, count);
+  return placed;
+}
+
 class SaverTest : public EngineTest {
  protected:
   // Recognises every page of the loaded image into a new saver of this format in
@@ -172,42 +212,8 @@ TEST_F(SaverTest, ThreePagesIntoEveryFormat) {
   const std::string altoText = readText(alto);
   EXPECT_NE(altoText.find("<Page ID=\"page_3\""), std::string::npos);
 
-  // The PDF's words lie on the recognised words' pixels: of the first words of
-  // page 1 (ALTO boxes in pixels), nearly all have a PDF word of the same text
-  // whose centre, at the page's 300 dpi, falls inside that box.
-  struct Box {
-    std::string text;
-    double left, top, right, bottom;
-  };
-  std::vector<Box> pdfWords;
-  const std::regex wordPattern(
-      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-  for (std::sregex_iterator it(bbox.begin(), bbox.end(), wordPattern), end; it != end; ++it) {
-    const double px = 300.0 / 72.0;
-    pdfWords.push_back({(*it)[5], std::stod((*it)[1]) * px, std::stod((*it)[2]) * px,
-                        std::stod((*it)[3]) * px, std::stod((*it)[4]) * px});
-  }
-  const std::regex stringPattern(
-      R"re(<String ID="[^"]*" HPOS="([0-9]+)" VPOS="([0-9]+)" WIDTH="([0-9]+)" HEIGHT="([0-9]+)" WC="[^"]*" CONTENT="([^"&]*)"/>)re");
-  int checked = 0;
-  int placed = 0;
-  for (std::sregex_iterator it(altoText.begin(), altoText.end(), stringPattern), end;
-       it != end && checked < 20; ++it, ++checked) {
-    const double left = std::stod((*it)[1]);
-    const double top = std::stod((*it)[2]);
-    const double right = left + std::stod((*it)[3]);
-    const double bottom = top + std::stod((*it)[4]);
-    for (const Box& word : pdfWords) {
-      const double cx = (word.left + word.right) / 2;
-      const double cy = (word.top + word.bottom) / 2;
-      if (word.text == (*it)[5] && cx > left && cx < right && cy > top && cy < bottom) {
-        ++placed;
-        break;
-      }
-    }
-  }
-  EXPECT_EQ(checked, 20);
-  EXPECT_GE(placed, 18);
+  // The PDF's words lie on the recognised words' pixels, at the page's 300 dpi.
+  EXPECT_GE(wordsPlaced(bbox, altoText, 300.0 / 72.0, 20), 18);
 }
 
 // The 8-bit text uses the code page of the checked language.
@@ -304,6 +310,44 @@ TEST_F(SaverTest, AFailingPageIsReportedNotDropped) {
   EXPECT_EQ(Svr_SaveToFile(svr, u16((tempDir_ / "broken.txt").string()).c_str()),
             ZIDIR_ERR_EMPTY_DOCUMENT);
   EXPECT_EQ(Svr_Destroy(svr), ZIDIR_OK);
+}
+
+// A page of small text is enlarged for recognition, but the saved documents keep
+// the page as it came: the PDF's picture at its own pixel size and resolution,
+// the page size that follows from them, the ALTO page in the picture's pixels,
+// and the words on their places in both.
+TEST_F(SaverTest, EnlargedPagesAreSavedAtTheirOwnSize) {
+  const auto source = corpusFile("ocr/synth/de-cp-p1.100dpi.png");
+  VANDREL_REQUIRE_CORPUS_FILE(source);
+  const auto png = readBytes(source);
+  ASSERT_GT(png.size(), 24u);
+  auto bigEndian = [&](size_t at) {
+    return png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+  };
+  const int width = bigEndian(16);  // IHDR
+  const int height = bigEndian(20);
+  selectLanguages({"German"});
+  ASSERT_EQ(setOption("ImgAlizer/AutoScale", "1"), ZIDIR_OK);
+  ASSERT_EQ(loadFile(source), ZIDIR_OK);
+
+  const auto pdf = saveAllPages(1, "small.pdf");
+  std::smatch m;
+  const std::string images = run("pdfimages -list '" + pdf.string() + "'");
+  const std::regex firstImage(R"re(\n +1 +0 +image +([0-9]+) +([0-9]+) )re");
+  ASSERT_TRUE(std::regex_search(images, m, firstImage)) << images;
+  EXPECT_EQ(std::stoi(m[1]), width);
+  EXPECT_EQ(std::stoi(m[2]), height);
+  const std::string bbox = run("pdftotext -bbox '" + pdf.string() + "' -");
+  const std::regex pageBox(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re");
+  ASSERT_TRUE(std::regex_search(bbox, m, pageBox));
+  const double pixelsPerPoint = width / std::stod(m[1]);
+  EXPECT_NEAR(height / std::stod(m[2]), pixelsPerPoint, 0.01);
+
+  const std::string alto = readText(saveAllPages(5, "small.xml"));
+  const std::string pageSize =
+      "WIDTH=\"" + std::to_string(width) + "\" HEIGHT=\"" + std::to_string(height) + "\"";
+  EXPECT_NE(alto.find(pageSize), std::string::npos);
+  EXPECT_GE(wordsPlaced(bbox, alto, pixelsPerPoint, 20), 18);
 }
 
 }  // namespace
