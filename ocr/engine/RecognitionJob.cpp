@@ -1,7 +1,6 @@
 #include "RecognitionJob.h"
 
 #include <algorithm>
-#include <new>
 
 #include "PageFinisher.h"
 
@@ -44,27 +43,20 @@ bool RecognitionJob::onMonitor(void* self, int /*words*/) {
 }
 
 void RecognitionJob::run() {
-  Status status;
-  try {
+  Status status = statusOf("Recognition failed: ", [this] {
     Recogniser::limitToCallingThread();
     if (cancelRequested_.load(std::memory_order_relaxed)) {
-      status = Status::error(ZIDIR_ERR_JOB_STOPPED);
-    } else {
-      status = recogniser_->configure(settings_.recogniser);
+      return Status::error(ZIDIR_ERR_JOB_STOPPED);
     }
-    if (status.isOk() && cancelRequested_.load(std::memory_order_relaxed)) {
-      status = Status::error(ZIDIR_ERR_JOB_STOPPED);  // spare the layout analysis
+    Status configured = recogniser_->configure(settings_.recogniser);
+    if (!configured.isOk()) {
+      return configured;
     }
-    if (status.isOk()) {
-      status = PageFinisher(settings_).recognise(*recogniser_, page_, &monitor_, result_);
+    if (cancelRequested_.load(std::memory_order_relaxed)) {
+      return Status::error(ZIDIR_ERR_JOB_STOPPED);  // spare the layout analysis
     }
-  } catch (const std::bad_alloc&) {
-    status = Status::error(ZIDIR_ERR_OUT_OF_MEMORY);
-  } catch (const std::exception& e) {
-    status = Status::error(ZIDIR_ERR_INTERNAL, std::string("Recognition failed: ") + e.what());
-  } catch (...) {
-    status = Status::error(ZIDIR_ERR_INTERNAL);
-  }
+    return PageFinisher(settings_).recognise(*recogniser_, page_, &monitor_, result_);
+  });
   if (status.isOk()) {
     progress_.store(100, std::memory_order_relaxed);
   }

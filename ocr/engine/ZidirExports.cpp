@@ -18,6 +18,7 @@ using zidir::Engine;
 using zidir::ErrorText;
 using zidir::ImageObject;
 using zidir::Status;
+using zidir::statusOf;
 
 namespace {
 
@@ -39,16 +40,7 @@ __attribute__((constructor)) void quietLeptonica() {
 
 template <typename Body>
 int guarded(Body&& body) {
-  Status status;
-  try {
-    status = body();
-  } catch (const std::bad_alloc&) {
-    status = Status::error(ZIDIR_ERR_OUT_OF_MEMORY);
-  } catch (const std::exception& e) {
-    status = Status::error(ZIDIR_ERR_INTERNAL, std::string("Internal error: ") + e.what());
-  } catch (...) {
-    status = Status::error(ZIDIR_ERR_INTERNAL);
-  }
+  const Status status = statusOf("Internal error: ", body);
   ErrorText::record(status);
   return status.code;
 }

@@ -119,16 +119,9 @@ void PagesJob::work(size_t worker) {
     if (page > lastPage_) {
       break;
     }
-    Status status;
-    try {
-      status = recognisePage(worker, page, pages_[static_cast<size_t>(page - firstPage_)]);
-    } catch (const std::bad_alloc&) {
-      status = Status::error(ZIDIR_ERR_OUT_OF_MEMORY);
-    } catch (const std::exception& e) {
-      status = Status::error(ZIDIR_ERR_INTERNAL, std::string("Recognition failed: ") + e.what());
-    } catch (...) {
-      status = Status::error(ZIDIR_ERR_INTERNAL);
-    }
+    Status status = statusOf("Recognition failed: ", [&] {
+      return recognisePage(worker, page, pages_[static_cast<size_t>(page - firstPage_)]);
+    });
     if (status.isOk()) {
       donePages_.fetch_add(1, std::memory_order_relaxed);
       continue;
