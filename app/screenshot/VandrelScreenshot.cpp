@@ -56,8 +56,11 @@ class IgnoreOpen : public QObject {
   Q_INVOKABLE void Open(const QUrl&) {}
 };
 
-// A short German letter, large enough for the engine to read comfortably.
-QImage samplePage() {
+// Minutes of a meeting, in German or English to match the interface (whose
+// language is the one checked for recognition), large enough for the engine to
+// read comfortably.
+QImage samplePage(const QString& language) {
+  const bool german = language == QStringLiteral("de");
   QImage page(1240, 1754, QImage::Format_RGB32);
   page.fill(Qt::white);
   QPainter p(&page);
@@ -67,18 +70,29 @@ QImage samplePage() {
   heading.setPixelSize(44);
   heading.setBold(true);
   p.setFont(heading);
-  p.drawText(QRect(120, 140, 1000, 70), Qt::AlignLeft, QStringLiteral("Protokoll der Sitzung"));
+  p.drawText(
+      QRect(120, 140, 1000, 70), Qt::AlignLeft,
+      german ? QStringLiteral("Protokoll der Sitzung") : QStringLiteral("Minutes of the meeting"));
   QFont body(QStringLiteral("DejaVu Serif"));
   body.setPixelSize(30);
   p.setFont(body);
-  const QString text = QStringLiteral(
-      "Am Montag trafen sich alle Mitglieder des Vereins im Gemeindehaus. "
-      "Der Vorsitzende begrüßte die Anwesenden und stellte die Tagesordnung vor.\n\n"
-      "Zuerst wurde der Bericht der Kassenprüfung verlesen. Die Kasse ist in "
-      "Ordnung, der Vorstand wurde einstimmig entlastet.\n\n"
-      "Danach ging es um das Sommerfest im Juli. Es soll wieder im Park "
-      "stattfinden; für Musik und Getränke ist bereits gesorgt.\n\n"
-      "Die nächste Sitzung findet am ersten Dienstag im Oktober statt.");
+  const QString text =
+      german ? QStringLiteral(
+                   "Am Montag trafen sich alle Mitglieder des Vereins im Gemeindehaus. "
+                   "Der Vorsitzende begrüßte die Anwesenden und stellte die Tagesordnung vor.\n\n"
+                   "Zuerst wurde der Bericht der Kassenprüfung verlesen. Die Kasse ist in "
+                   "Ordnung, der Vorstand wurde einstimmig entlastet.\n\n"
+                   "Danach ging es um das Sommerfest im Juli. Es soll wieder im Park "
+                   "stattfinden; für Musik und Getränke ist bereits gesorgt.\n\n"
+                   "Die nächste Sitzung findet am ersten Dienstag im Oktober statt.")
+             : QStringLiteral(
+                   "On Monday all members of the club met in the village hall. "
+                   "The chair welcomed everyone and presented the agenda.\n\n"
+                   "First the auditors' report was read. The accounts are in "
+                   "order, and the board was discharged unanimously.\n\n"
+                   "Then the summer party in July was discussed. It will again be held "
+                   "in the park; music and drinks have already been arranged.\n\n"
+                   "The next meeting takes place on the first Tuesday in October.");
   p.drawText(QRect(120, 260, 1000, 1300), Qt::AlignLeft | Qt::TextWordWrap, text);
   p.end();
   return page;
@@ -100,8 +114,8 @@ int main(int argc, char** argv) {
   const QString language = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("de");
   const QString output = QString::fromLocal8Bit(argv[2]);
   QTemporaryDir scratch;
-  const QString sample = scratch.path() + QStringLiteral("/Protokoll.png");
-  if (!samplePage().save(sample)) {
+  const QString sample = scratch.path() + QStringLiteral("/Sample.png");
+  if (!samplePage(language).save(sample)) {
     return 1;
   }
 
