@@ -456,7 +456,7 @@ void DCTDecoder::HandleRestart() {
 
 // Decodes a DC difference and adds it to the component's prediction (T.81 F.2.2.1);
 // returns the new DC value, kept to 16 bits like the coefficient store.
-int DCTDecoder::DecodeDC(Component& c) {
+inline int DCTDecoder::DecodeDC(Component& c) {
   const int s = FdcHuffTables[c.DcTable].Decode(FReader);
   if (s > 15) {
     throw DCTDataError{};
