@@ -38,6 +38,16 @@ inline int extend(uint32_t v, int s) {
 
 inline int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 
+// Writes the samples of one dequantised block. Blocks of flat areas carry only their DC
+// term and need no transform.
+inline void transformBlock(const int32_t* blk, bool hasAC, uint8_t* out, size_t stride) {
+  if (hasAC) {
+    InverseDCT8x8(blk, out, stride);
+  } else {
+    InverseDCTDCOnly(blk[0], out, stride);
+  }
+}
+
 }  // namespace
 
 DCTDecoder::DCTDecoder(ByteSource& source, DCTOptions options)
@@ -391,12 +401,17 @@ bool DCTDecoder::Setup() {
 
 // ---- Entropy decoding -------------------------------------------------------------
 
-void DCTDecoder::StartScan() {
-  FReader.ResetBits();
+// At the start of a scan and after each restart marker (T.81 F.2.1.3.1, G.1.2.2).
+void DCTDecoder::ResetPredictions() {
   for (auto& c : FCompInfo) {
     c.DcPred = 0;
   }
   FEobRun = 0;
+}
+
+void DCTDecoder::StartScan() {
+  FReader.ResetBits();
+  ResetPredictions();
   FRestartCtr = FRestartInterval;
   FRestartMarker = 0;
   const Scan& s = FScanInfo;
@@ -433,16 +448,15 @@ void DCTDecoder::HandleRestart() {
       throw DCTDataError{};
     }
     FRestartMarker = (FRestartMarker + 1) & 7;
-    for (auto& c : FCompInfo) {
-      c.DcPred = 0;
-    }
-    FEobRun = 0;
+    ResetPredictions();
     FRestartCtr = FRestartInterval;
   }
   --FRestartCtr;
 }
 
-void DCTDecoder::DecodeBlockSequential(Component& c, int16_t* blk) {
+// Decodes a DC difference and adds it to the component's prediction (T.81 F.2.2.1);
+// returns the new DC value, kept to 16 bits like the coefficient store.
+inline int DCTDecoder::DecodeDC(Component& c) {
   const int s = FdcHuffTables[c.DcTable].Decode(FReader);
   if (s > 15) {
     throw DCTDataError{};
@@ -451,38 +465,12 @@ void DCTDecoder::DecodeBlockSequential(Component& c, int16_t* blk) {
     c.DcPred += extend(FReader.GetBits(s), s);
   }
   c.DcPred = static_cast<int16_t>(c.DcPred);
-  blk[0] = static_cast<int16_t>(c.DcPred);
-  const DCTHuffmanTable& ac = FacHuffTables[c.AcTable];
-  for (int k = 1; k < 64;) {
-    const int rs = ac.Decode(FReader);
-    const int r = rs >> 4;
-    const int size = rs & 15;
-    if (size != 0) {
-      k += r;
-      if (k > 63) {
-        throw DCTDataError{};
-      }
-      blk[kZigzag[k]] = static_cast<int16_t>(extend(FReader.GetBits(size), size));
-      ++k;
-    } else {
-      if (r != 15) {
-        break;
-      }
-      k += 16;
-    }
-  }
+  return c.DcPred;
 }
 
-int DCTDecoder::DecodeBlockDequantised(Component& c, const uint16_t* q, int32_t* blk) {
-  const int s = FdcHuffTables[c.DcTable].Decode(FReader);
-  if (s > 15) {
-    throw DCTDataError{};
-  }
-  if (s != 0) {
-    c.DcPred += extend(FReader.GetBits(s), s);
-  }
-  c.DcPred = static_cast<int16_t>(c.DcPred);
-  blk[0] = std::clamp(c.DcPred * static_cast<int32_t>(q[0]), -kMaxDequantised, kMaxDequantised);
+template <class Put>
+int DCTDecoder::DecodeBlockSequential(Component& c, Put&& put) {
+  put(0, DecodeDC(c));
   const DCTHuffmanTable& ac = FacHuffTables[c.AcTable];
   int last = 0;
   for (int k = 1; k < 64;) {
@@ -495,9 +483,7 @@ int DCTDecoder::DecodeBlockDequantised(Component& c, const uint16_t* q, int32_t*
       if (k > 63) {
         throw DCTDataError{};
       }
-      const int z = kZigzag[k];
-      blk[z] = std::clamp((fast >> 16) * static_cast<int32_t>(q[z]), -kMaxDequantised,
-                          kMaxDequantised);
+      put(kZigzag[k], fast >> 16);
       last = k;
       ++k;
       continue;
@@ -510,9 +496,7 @@ int DCTDecoder::DecodeBlockDequantised(Component& c, const uint16_t* q, int32_t*
       if (k > 63) {
         throw DCTDataError{};
       }
-      const int z = kZigzag[k];
-      blk[z] = std::clamp(extend(FReader.GetBits(size), size) * static_cast<int32_t>(q[z]),
-                          -kMaxDequantised, kMaxDequantised);
+      put(kZigzag[k], extend(FReader.GetBits(size), size));
       last = k;
       ++k;
     } else {
@@ -526,21 +510,18 @@ int DCTDecoder::DecodeBlockDequantised(Component& c, const uint16_t* q, int32_t*
 }
 
 void DCTDecoder::DecodeDCFirst(Component& c, int16_t* blk) {
-  const int s = FdcHuffTables[c.DcTable].Decode(FReader);
-  if (s > 15) {
-    throw DCTDataError{};
-  }
-  if (s != 0) {
-    c.DcPred += extend(FReader.GetBits(s), s);
-  }
-  c.DcPred = static_cast<int16_t>(c.DcPred);
-  blk[0] = static_cast<int16_t>(c.DcPred * (1 << FScanInfo.Al));
+  blk[0] = static_cast<int16_t>(DecodeDC(c) * (1 << FScanInfo.Al));
 }
 
 void DCTDecoder::DecodeDCRefine(int16_t* blk) {
   if (FReader.GetBit() != 0) {
     blk[0] = static_cast<int16_t>(blk[0] | (1 << FScanInfo.Al));
   }
+}
+
+// Length of an end-of-band run in blocks from its symbol's run nibble (T.81 G.1.2.2).
+int DCTDecoder::ReadEobRun(int r) {
+  return (1 << r) + static_cast<int>(FReader.GetBits(r));
 }
 
 void DCTDecoder::DecodeACFirst(Component& c, int16_t* blk) {
@@ -565,10 +546,7 @@ void DCTDecoder::DecodeACFirst(Component& c, int16_t* blk) {
     } else if (r == 15) {
       k += 16;
     } else {
-      FEobRun = (1 << r) - 1;
-      if (r != 0) {
-        FEobRun += static_cast<int>(FReader.GetBits(r));
-      }
+      FEobRun = ReadEobRun(r) - 1;  // this block is the run's first
       break;
     }
   }
@@ -595,10 +573,7 @@ void DCTDecoder::DecodeACRefine(Component& c, int16_t* blk) {
       if (s != 0) {
         value = FReader.GetBit() != 0 ? p1 : m1;
       } else if (r != 15) {
-        FEobRun = 1 << r;
-        if (r != 0) {
-          FEobRun += static_cast<int>(FReader.GetBits(r));
-        }
+        FEobRun = ReadEobRun(r);
         break;
       }
       // Skip r zero-history coefficients, refining the non-zero ones passed on the way,
@@ -632,7 +607,7 @@ void DCTDecoder::DecodeACRefine(Component& c, int16_t* blk) {
 
 void DCTDecoder::DecodeBlockInto(Component& c, int16_t* blk) {
   if (!FProgressive) {
-    DecodeBlockSequential(c, blk);
+    DecodeBlockSequential(c, [blk](int z, int v) { blk[z] = static_cast<int16_t>(v); });
   } else if (FScanInfo.Ss == 0) {
     if (FScanInfo.Ah == 0) {
       DecodeDCFirst(c, blk);
@@ -643,6 +618,22 @@ void DCTDecoder::DecodeBlockInto(Component& c, int16_t* blk) {
     DecodeACFirst(c, blk);
   } else {
     DecodeACRefine(c, blk);
+  }
+}
+
+template <class BlockFn>
+void DCTDecoder::ForEachBlockOfMcuRow(BlockFn&& block) {
+  const Scan& s = FScanInfo;
+  for (int mx = 0; mx < FMcusX; ++mx) {
+    HandleRestart();
+    for (int i = 0; i < s.NumComps; ++i) {
+      Component& c = FCompInfo[s.Comp[i]];
+      for (int by = 0; by < c.V; ++by) {
+        for (int bx = mx * c.H; bx < (mx + 1) * c.H; ++bx) {
+          block(c, by, bx);
+        }
+      }
+    }
   }
 }
 
@@ -663,19 +654,10 @@ void DCTDecoder::DecodeScanToStore() {
     return;
   }
   for (int my = 0; my < FMcusY; ++my) {
-    for (int mx = 0; mx < FMcusX; ++mx) {
-      HandleRestart();
-      for (int i = 0; i < s.NumComps; ++i) {
-        Component& c = FCompInfo[s.Comp[i]];
-        for (int by = 0; by < c.V; ++by) {
-          int16_t* line =
-              c.Coefs + static_cast<size_t>(my * c.V + by) * c.BlocksPerLine * 64;
-          for (int bx = 0; bx < c.H; ++bx) {
-            DecodeBlockInto(c, line + static_cast<size_t>(mx * c.H + bx) * 64);
-          }
-        }
-      }
-    }
+    ForEachBlockOfMcuRow([&](Component& c, int by, int bx) {
+      const size_t line = static_cast<size_t>(my * c.V + by) * c.BlocksPerLine;
+      DecodeBlockInto(c, c.Coefs + (line + static_cast<size_t>(bx)) * 64);
+    });
   }
 }
 
@@ -690,28 +672,16 @@ bool DCTDecoder::Dequantise(const int16_t* natural, const uint16_t* q, int32_t* 
 }
 
 void DCTDecoder::DecodeMcuRowStreaming() {
-  const Scan& s = FScanInfo;
   int32_t blk[64];
-  for (int mx = 0; mx < FMcusX; ++mx) {
-    HandleRestart();
-    for (int i = 0; i < s.NumComps; ++i) {
-      Component& c = FCompInfo[s.Comp[i]];
-      const size_t stride = static_cast<size_t>(c.BlocksPerLine) * 8;
-      const uint16_t* q = FQuantTables[c.Tq];
-      for (int by = 0; by < c.V; ++by) {
-        for (int bx = 0; bx < c.H; ++bx) {
-          std::memset(blk, 0, sizeof blk);
-          uint8_t* out = c.Rows.data() + by * 8 * stride + (mx * c.H + bx) * 8;
-          // Blocks of flat areas carry only their DC term: no transform needed.
-          if (DecodeBlockDequantised(c, q, blk) == 0) {
-            InverseDCTDCOnly(blk[0], out, stride);
-          } else {
-            InverseDCT8x8(blk, out, stride);
-          }
-        }
-      }
-    }
-  }
+  ForEachBlockOfMcuRow([&](Component& c, int by, int bx) {
+    const size_t stride = static_cast<size_t>(c.BlocksPerLine) * 8;
+    const uint16_t* q = FQuantTables[c.Tq];
+    std::memset(blk, 0, sizeof blk);
+    const int last = DecodeBlockSequential(c, [&blk, q](int z, int v) {
+      blk[z] = std::clamp(v * static_cast<int32_t>(q[z]), -kMaxDequantised, kMaxDequantised);
+    });
+    transformBlock(blk, last != 0, c.Rows.data() + by * 8 * stride + bx * 8, stride);
+  });
 }
 
 void DCTDecoder::TransformMcuRowFromStore() {
@@ -723,12 +693,9 @@ void DCTDecoder::TransformMcuRowFromStore() {
       const int16_t* line =
           c.Coefs + static_cast<size_t>(FMcuRow * c.V + by) * c.BlocksPerLine * 64;
       for (int bx = 0; bx < c.BlocksPerLine; ++bx) {
-        uint8_t* out = c.Rows.data() + by * 8 * stride + bx * 8;
-        if (Dequantise(line + static_cast<size_t>(bx) * 64, FQuantTables[c.Tq], deq)) {
-          InverseDCT8x8(deq, out, stride);
-        } else {
-          InverseDCTDCOnly(deq[0], out, stride);
-        }
+        const bool hasAC =
+            Dequantise(line + static_cast<size_t>(bx) * 64, FQuantTables[c.Tq], deq);
+        transformBlock(deq, hasAC, c.Rows.data() + by * 8 * stride + bx * 8, stride);
       }
     }
   }

@@ -96,16 +96,24 @@ class DCTDecoder {
 
   // Entropy decoding.
   void StartScan();
+  void ResetPredictions();
   void HandleRestart();
-  void DecodeBlockSequential(Component& c, int16_t* zz);
-  // Decodes a sequential block straight into dequantised coefficients (natural order,
-  // `blk` zeroed by the caller); returns the zig-zag index of the last non-zero one.
-  int DecodeBlockDequantised(Component& c, const uint16_t* q, int32_t* blk);
+  int DecodeDC(Component& c);
+  // Decodes a sequential block, handing each non-zero coefficient to put(natural index,
+  // value) (the caller zeroes the block); returns the zig-zag index of the last one.
+  template <class Put>
+  int DecodeBlockSequential(Component& c, Put&& put);
+  int ReadEobRun(int r);
   void DecodeDCFirst(Component& c, int16_t* blk);
   void DecodeDCRefine(int16_t* blk);
   void DecodeACFirst(Component& c, int16_t* blk);
   void DecodeACRefine(Component& c, int16_t* blk);
   void DecodeBlockInto(Component& c, int16_t* blk);
+  // Runs one MCU row of an interleaved scan (T.81 A.2.3), checking restart markers
+  // between MCUs: calls block(component, block row inside the MCU row, block column) in
+  // coding order.
+  template <class BlockFn>
+  void ForEachBlockOfMcuRow(BlockFn&& block);
   void DecodeScanToStore();
   void DecodeMcuRowStreaming();
   void TransformMcuRowFromStore();
