@@ -5,7 +5,8 @@ namespace vandrel::codecs {
 namespace {
 
 // The contexts of 6.3.5.3: the pixels of the region being decoded, then those of the
-// reference, each group in raster order from the most significant bit.
+// reference, each group in raster order from the most significant bit. The numbering
+// matters for the typical-prediction context (6.3.5.6), which shares the table.
 uint32_t contextAt(const JBIG2Bitmap& b, const JBIG2Bitmap& r, const JBIG2RefinementParams& p,
                    int64_t x, int64_t y) {
   const int64_t rx = x - p.GRREFERENCEDX;

@@ -61,7 +61,9 @@ JBIG2Bitmap JBIG2TextRegion::Decode(const JBIG2TextRegionParams& p, JBIG2Arithme
                              p.SBHUFFDT)) * strips;
     bool first = true;
     int64_t curs = 0;
-    while (ninstances < p.SBNUMINSTANCES) {
+    // A strip ends with an out-of-band value, after the last instance too: a symbol
+    // dictionary's aggregates go on decoding from where it ends.
+    for (;;) {
       budget.Charge(1);
       if (first) {
         firsts += need(decodeInt(d.IAFS,

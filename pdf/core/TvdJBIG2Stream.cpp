@@ -59,10 +59,17 @@ class TvdJBIG2Decoder final : public TvdDecode {
       const codecs::JBIG2Bitmap& page = decoder.Page();
       FWidth = page.Width();
       FHeight = page.Height();
-      // 1 = black in the page, 0 = black in the image data handed on.
+      // 1 = black in the page, 0 = black in the image data handed on. The unused low
+      // bits of each row's last byte come out as 0 too, as a full row of black would.
       FbyteArray = page.Bytes();
-      for (uint8_t& b : FbyteArray) {
-        b = static_cast<uint8_t>(b ^ 0xFF);
+      const size_t stride = page.RowStride();
+      const auto padding = static_cast<uint8_t>(0xFFu >> (((FWidth + 7) % 8) + 1));
+      for (size_t i = 0; i < FbyteArray.size(); ++i) {
+        uint8_t b = FbyteArray[i];
+        if (i % stride == stride - 1) {
+          b = static_cast<uint8_t>(b | padding);
+        }
+        FbyteArray[i] = static_cast<uint8_t>(b ^ 0xFF);
       }
     } catch (const std::bad_alloc&) {
       throw ExOutofMemory();

@@ -78,10 +78,13 @@ struct CorpusOutcome {
   std::string error;
 };
 
-CorpusOutcome decodeCorpusPdf(const std::filesystem::path& pdf) {
+// Decodes the first JBIG2 image of `pdf` and compares it with pdfimages' decoding of the
+// first image of `oracle`.
+CorpusOutcome decodeCorpusPdf(const std::filesystem::path& pdf,
+                              const std::filesystem::path& oracle) {
   CorpusOutcome outcome;
   ScratchDir dir;
-  if (!run("pdfimages " + quoted(pdf) + " " + quoted(dir / "img"))) {
+  if (!run("pdfimages " + quoted(oracle) + " " + quoted(dir / "img"))) {
     outcome.error = "pdfimages failed";
     return outcome;
   }
@@ -106,6 +109,31 @@ CorpusOutcome decodeCorpusPdf(const std::filesystem::path& pdf) {
   return outcome;
 }
 
+// Where pdfimages itself stops with an error or misreads typical prediction of
+// refinement, the page is checked against another file of the set that encodes the same
+// picture and that pdfimages does decode.
+struct OracleSubstitute {
+  const char* file;
+  const char* samePictureAs;
+};
+constexpr OracleSubstitute kSubstitutes[] = {
+    {"bitmap-halftone-skip-grid.pdf", "bitmap-symbol.pdf"},
+    {"bitmap-halftone-skip-grid-template3.pdf", "bitmap-symbol.pdf"},
+    {"bitmap-halftone-composite.pdf", "bitmap-symbol.pdf"},
+    {"bitmap-refine-customat-tpgron.pdf", "bitmap-symbol.pdf"},
+    {"bitmap-refine-template1-tpgron.pdf", "bitmap-symbol.pdf"},
+    {"bitmap-symbol-context-reuse.pdf", "bitmap-symbol.pdf"},
+    {"bitmap-symbol-symhuff-texthuffB10B13.pdf", "bitmap-symbol.pdf"},
+    {"bitmap-symbol-symhuffB5B3-texthuffB7B9B12.pdf", "bitmap-symbol.pdf"},
+    {"bitmap-symbol-symhuffcustom-texthuffcustom.pdf", "bitmap-symbol.pdf"},
+    {"bitmap-symbol-symhuffrefine-textrefine.pdf", "bitmap-symbol.pdf"},
+    {"bitmap-symbol-symhuffuncompressed-texthuff.pdf", "bitmap-symbol.pdf"},
+    {"bitmap-composite-and-xnor-halftone.pdf", "bitmap-composite-and-xnor.pdf"},
+};
+
+// Files whose coding is not supported yet: they must end with an error, not crash.
+constexpr const char* kUnsupported[] = {"bitmap-halftone-10bpp-mmr.pdf"};
+
 TEST(JBIG2Corpus, PagesMatchPdfimages) {
   const auto folder = vandrel::testing::corpusFile("public/pdfjs-jbig2");
   VANDREL_REQUIRE_CORPUS_FILE(folder);
@@ -119,14 +147,26 @@ TEST(JBIG2Corpus, PagesMatchPdfimages) {
     }
   }
   std::sort(files.begin(), files.end());
-  int exact = 0;
+  ASSERT_FALSE(files.empty());
   for (const auto& f : files) {
-    const CorpusOutcome o = decodeCorpusPdf(f);
-    std::printf("%-55s %s %s\n", f.filename().c_str(), o.exact ? "exact" : "DIFF ",
-                o.error.c_str());
-    exact += o.exact;
+    const std::string name = f.filename().string();
+    SCOPED_TRACE(name);
+    std::filesystem::path oracle = f;
+    for (const auto& s : kSubstitutes) {
+      if (name == s.file) {
+        oracle = folder / s.samePictureAs;
+      }
+    }
+    const CorpusOutcome o = decodeCorpusPdf(f, oracle);
+    EXPECT_TRUE(o.found);
+    if (std::find(std::begin(kUnsupported), std::end(kUnsupported), name) !=
+        std::end(kUnsupported)) {
+      EXPECT_FALSE(o.error.empty());
+      continue;
+    }
+    EXPECT_EQ(o.error, "");
+    EXPECT_TRUE(o.exact);
   }
-  std::printf("%d of %zu exact\n", exact, files.size());
 }
 
 }  // namespace
