@@ -5,6 +5,35 @@
 
 namespace vandrel::codecs {
 
+namespace {
+
+// Where the MMR data of one gray-scale bit plane ends (T.88 C.5): after its end-of-block
+// code, two end-of-line codes of eleven 0 bits and a 1, at the next byte boundary. The
+// T.6 codes never hold eleven 0 bits in a row elsewhere. Without one, the data's end.
+size_t afterEndOfBlock(std::span<const uint8_t> data) {
+  const size_t bitCount = data.size() * 8;
+  int zeros = 0;
+  int eols = 0;
+  for (size_t i = 0; i < bitCount; ++i) {
+    const int bit = (data[i >> 3] >> (7 - (i & 7))) & 1;
+    if (bit == 0) {
+      ++zeros;
+      continue;
+    }
+    if (zeros >= 11) {
+      if (++eols == 2) {
+        return (i + 8) / 8;
+      }
+    } else {
+      eols = 0;
+    }
+    zeros = 0;
+  }
+  return data.size();
+}
+
+}  // namespace
+
 JBIG2SegmentResult JBIG2HalftoneRegion::DecodePatternDictionary(std::span<const uint8_t> data,
                                                                 JBIG2Budget& budget) {
   JBIG2Reader r(data);
@@ -99,10 +128,11 @@ JBIG2Bitmap JBIG2HalftoneRegion::DecodeSegment(
   if (HBPP == 0) {
     // A single pattern: every cell shows it.
   } else if (HMMR) {
-    if (HBPP > 1) {
-      throw JBIG2Error("MMR coded halftone with several bit planes not supported");
+    std::span<const uint8_t> rest = r.Rest();
+    for (int j = HBPP - 1; j >= 0; --j) {
+      planes[static_cast<size_t>(j)] = JBIG2GenericRegion::DecodeMMR(HGW, HGH, rest);
+      rest = rest.subspan(afterEndOfBlock(rest));
     }
-    planes[0] = JBIG2GenericRegion::DecodeMMR(HGW, HGH, r.Rest());
   } else {
     JBIG2ArithmeticDecoder decoder(r.Rest());
     JBIG2ArithContexts contexts(JBIG2GenericRegion::ContextCount(HTEMPLATE));

@@ -131,9 +131,6 @@ constexpr OracleSubstitute kSubstitutes[] = {
     {"bitmap-composite-and-xnor-halftone.pdf", "bitmap-composite-and-xnor.pdf"},
 };
 
-// Files whose coding is not supported yet: they must end with an error, not crash.
-constexpr const char* kUnsupported[] = {"bitmap-halftone-10bpp-mmr.pdf"};
-
 TEST(JBIG2Corpus, PagesMatchPdfimages) {
   const auto folder = vandrel::testing::corpusFile("public/pdfjs-jbig2");
   VANDREL_REQUIRE_CORPUS_FILE(folder);
@@ -159,11 +156,6 @@ TEST(JBIG2Corpus, PagesMatchPdfimages) {
     }
     const CorpusOutcome o = decodeCorpusPdf(f, oracle);
     EXPECT_TRUE(o.found);
-    if (std::find(std::begin(kUnsupported), std::end(kUnsupported), name) !=
-        std::end(kUnsupported)) {
-      EXPECT_FALSE(o.error.empty());
-      continue;
-    }
     EXPECT_EQ(o.error, "");
     EXPECT_TRUE(o.exact);
   }
