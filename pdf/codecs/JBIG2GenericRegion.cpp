@@ -22,42 +22,27 @@ namespace {
 constexpr uint32_t kSltpContext[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
 
 // The contexts of 6.2.5.3, numbered with the pixels in raster order from the most
-// significant bit, the adaptive pixels at their nominal places.
-uint32_t contextAt(const JBIG2Bitmap& b, int t, const std::array<int8_t, 8>& at, int64_t x,
-                   int64_t y) {
-  auto p = [&](int64_t dx, int64_t dy) { return static_cast<uint32_t>(b.Get(x + dx, y + dy)); };
-  uint32_t c = 0;
-  auto push = [&](uint32_t bit) { c = (c << 1) | bit; };
-  switch (t) {
-    case 0:
-      push(p(at[6], at[7]));  // A4
-      push(p(-1, -2)); push(p(0, -2)); push(p(1, -2));
-      push(p(at[4], at[5]));  // A3
-      push(p(at[2], at[3]));  // A2
-      push(p(-2, -1)); push(p(-1, -1)); push(p(0, -1)); push(p(1, -1)); push(p(2, -1));
-      push(p(at[0], at[1]));  // A1
-      push(p(-4, 0)); push(p(-3, 0)); push(p(-2, 0)); push(p(-1, 0));
-      break;
-    case 1:
-      push(p(-1, -2)); push(p(0, -2)); push(p(1, -2)); push(p(2, -2));
-      push(p(-2, -1)); push(p(-1, -1)); push(p(0, -1)); push(p(1, -1)); push(p(2, -1));
-      push(p(at[0], at[1]));
-      push(p(-3, 0)); push(p(-2, 0)); push(p(-1, 0));
-      break;
-    case 2:
-      push(p(-1, -2)); push(p(0, -2)); push(p(1, -2));
-      push(p(-2, -1)); push(p(-1, -1)); push(p(0, -1)); push(p(1, -1));
-      push(p(at[0], at[1]));
-      push(p(-2, 0)); push(p(-1, 0));
-      break;
-    default:
-      push(p(-3, -1)); push(p(-2, -1)); push(p(-1, -1)); push(p(0, -1)); push(p(1, -1));
-      push(p(at[0], at[1]));
-      push(p(-4, 0)); push(p(-3, 0)); push(p(-2, 0)); push(p(-1, 0));
-      break;
-  }
-  return c;
-}
+// significant bit, the adaptive pixels at their nominal places. The fixed pixels form
+// runs on the rows above and on the current row; each run slides right with x and takes
+// in one new pixel, so a pixel costs a few reads whatever the template.
+struct Run {
+  int dy;
+  int lo;
+  int hi;
+  int shift;  // bit of the run's rightmost pixel
+};
+struct Template {
+  Run runs[3];
+  int runCount;
+  int atShift[4];  // bit of each adaptive pixel
+  int atCount;
+};
+constexpr Template kTemplates[4] = {
+    {{{-2, -1, 1, 12}, {-1, -2, 2, 5}, {0, -4, -1, 0}}, 3, {4, 10, 11, 15}, 4},
+    {{{-2, -1, 2, 9}, {-1, -2, 2, 4}, {0, -3, -1, 0}}, 3, {3, 0, 0, 0}, 1},
+    {{{-2, -1, 1, 7}, {-1, -2, 1, 3}, {0, -2, -1, 0}}, 3, {2, 0, 0, 0}, 1},
+    {{{-1, -3, 1, 5}, {0, -4, -1, 0}, {0, 0, 0, 0}}, 2, {4, 0, 0, 0}, 1},
+};
 
 }  // namespace
 
@@ -80,11 +65,31 @@ JBIG2Bitmap JBIG2GenericRegion::DecodeArith(const JBIG2GenericRegionParams& para
         continue;
       }
     }
+    const Template& tp = kTemplates[t];
+    uint32_t run[3] = {0, 0, 0};
+    for (int i = 0; i < tp.runCount; ++i) {
+      const Run& r = tp.runs[i];
+      for (int dx = r.lo; dx < r.hi; ++dx) {
+        run[i] = (run[i] << 1) | static_cast<uint32_t>(bitmap.Get(dx, int64_t{y} + r.dy));
+      }
+    }
     for (uint32_t x = 0; x < params.GBW; ++x) {
+      uint32_t cx = 0;
+      for (int i = 0; i < tp.runCount; ++i) {
+        const Run& r = tp.runs[i];
+        const uint32_t mask = (1u << (r.hi - r.lo + 1)) - 1;
+        run[i] = ((run[i] << 1) |
+                  static_cast<uint32_t>(bitmap.Get(int64_t{x} + r.hi, int64_t{y} + r.dy))) & mask;
+        cx |= run[i] << r.shift;
+      }
       if (params.SKIP && params.SKIP->Get(x, y)) {
         continue;
       }
-      const uint32_t cx = contextAt(bitmap, t, params.GBAT, x, y);
+      for (int i = 0; i < tp.atCount; ++i) {
+        cx |= static_cast<uint32_t>(bitmap.Get(int64_t{x} + params.GBAT[2 * i],
+                                               int64_t{y} + params.GBAT[2 * i + 1]))
+              << tp.atShift[i];
+      }
       if (decoder.Decode(contexts, cx)) {
         bitmap.Set(x, y, 1);
       }
