@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> globals(data + 2, globalsSize);
   const std::span<const uint8_t> stream(data + 2 + globalsSize, size - 2 - globalsSize);
   vandrel::codecs::JBIG2Decoder decoder(stream, globals);
-  decoder.FPixelLimit = uint64_t{1} << 24;
+  decoder.FPixelLimit = uint64_t{1} << 22;
   decoder.Decode();
   return 0;
 }

@@ -196,7 +196,8 @@ void JBIG2Decoder::DecodePage() {
     } else if (t == kEndOfStripe) {
       JBIG2Reader r(s->Data);
       const uint32_t row = r.U32();
-      if (FUnknownHeight && row < UINT32_MAX) {
+      if (FUnknownHeight && row < UINT32_MAX && row + 1 > FPage.Height()) {
+        FBudget->Charge(static_cast<uint64_t>(FPage.Width()) * (row + 1 - FPage.Height()) / 8);
         FPage.GrowHeight(row + 1, FDefaultPixel);
       }
     } else if (t == kEndOfPage || t == kEndOfFile) {
@@ -224,6 +225,7 @@ void JBIG2Decoder::ReadPageInformation(const JBIG2SegmentHeader& s) {
   if (static_cast<uint64_t>(width) * height > JBIG2Bitmap::kMaxPixels) {
     throw JBIG2Error("page too large");
   }
+  FBudget->Charge(static_cast<uint64_t>(width) * height / 8);
   FPage = JBIG2Bitmap(width, height, FDefaultPixel);
   FHavePageInfo = true;
 }
@@ -282,6 +284,7 @@ void JBIG2Decoder::ComposeRegion(const JBIG2Bitmap& region, uint32_t x, uint32_t
       if (bottom > UINT32_MAX) {
         throw JBIG2Error("page too large");
       }
+      FBudget->Charge(static_cast<uint64_t>(FPage.Width()) * (bottom - FPage.Height()) / 8);
       FPage.GrowHeight(static_cast<uint32_t>(bottom), FDefaultPixel);
     }
   }
