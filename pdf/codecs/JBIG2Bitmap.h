@@ -33,6 +33,9 @@ class JBIG2Budget {
     }
     FLeft -= pixels;
   }
+  // A bitmap of w × h to decode: counted with one more row and column, so that rows
+  // or columns of no pixels still cost their loop.
+  void ChargeArea(uint64_t w, uint64_t h) { Charge((w + 1) * (h + 1)); }
 
  private:
   uint64_t FLeft;

@@ -327,7 +327,7 @@ void JBIG2Decoder::DecodeGenericRegion(JBIG2SegmentHeader& s) {
   }
   p.GBW = ri.Width;
   p.GBH = ri.Height;
-  FBudget->Charge(static_cast<uint64_t>(p.GBW) * p.GBH);
+  FBudget->ChargeArea(p.GBW, p.GBH);
   JBIG2Bitmap bitmap;
   if (p.MMR) {
     bitmap = JBIG2GenericRegion::DecodeMMR(p.GBW, p.GBH, data);
@@ -371,7 +371,7 @@ void JBIG2Decoder::DecodeRefinementRegion(JBIG2SegmentHeader& s) {
     pageReference = FPage.Crop(ri.X, ri.Y, ri.Width, ri.Height);
     p.GRREFERENCE = &pageReference;
   }
-  FBudget->Charge(static_cast<uint64_t>(p.GRW) * p.GRH);
+  FBudget->ChargeArea(p.GRW, p.GRH);
   JBIG2ArithmeticDecoder decoder(r.Rest());
   JBIG2ArithContexts contexts(JBIG2RefinementRegion::ContextCount(p.GRTEMPLATE));
   JBIG2Bitmap bitmap = JBIG2RefinementRegion::Decode(p, decoder, contexts);

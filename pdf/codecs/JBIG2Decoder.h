@@ -35,8 +35,9 @@ class JBIG2Decoder {
 
   // The page to deliver (1 unless changed before Decode).
   uint32_t FImageindex = 1;
-  // Pixels that all decoding procedures together may produce before Decode gives up.
-  uint64_t FPixelLimit = uint64_t{1} << 32;
+  // Pixels that all decoding procedures together may produce before Decode gives up:
+  // four pages of the largest size.
+  uint64_t FPixelLimit = uint64_t{1} << 30;
 
  private:
   void ParseSegments(std::span<const uint8_t> data, bool global);

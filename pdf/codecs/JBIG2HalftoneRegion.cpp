@@ -1,5 +1,7 @@
 #include "JBIG2HalftoneRegion.h"
 
+#include <algorithm>
+
 #include "JBIG2GenericRegion.h"
 #include "JBIG2TextRegion.h"
 
@@ -47,7 +49,7 @@ JBIG2SegmentResult JBIG2HalftoneRegion::DecodePatternDictionary(std::span<const 
   if (HDPW == 0 || HDPH == 0 || width * HDPH > JBIG2Bitmap::kMaxPixels) {
     throw JBIG2Error("bad pattern dictionary size");
   }
-  budget.Charge(width * HDPH);
+  budget.ChargeArea(width, HDPH);
   // 6.7.5: the patterns side by side in one collective bitmap.
   JBIG2Bitmap collective;
   if (HDMMR) {
@@ -94,10 +96,14 @@ JBIG2Bitmap JBIG2HalftoneRegion::DecodeSegment(
   }
   const uint32_t HPW = patterns[0]->Width();
   const uint32_t HPH = patterns[0]->Height();
-  budget.Charge(static_cast<uint64_t>(ri.Width) * ri.Height);
+  budget.ChargeArea(ri.Width, ri.Height);
   JBIG2Bitmap hbm(ri.Width, ri.Height, HDEFPIXEL);
   auto cellX = [&](int64_t mg, int64_t ng) { return (HGX + mg * HRY + ng * HRX) >> 8; };
   auto cellY = [&](int64_t mg, int64_t ng) { return (HGY + mg * HRX - ng * HRY) >> 8; };
+
+  const int HBPP = JBIG2CodeLength(patterns.size());
+  budget.Charge((static_cast<uint64_t>(HGW) + 1) * (static_cast<uint64_t>(HGH) + 1) *
+                static_cast<uint64_t>(HBPP + 1));
 
   JBIG2Bitmap skip;
   if (HENABLESKIP) {
@@ -112,8 +118,6 @@ JBIG2Bitmap JBIG2HalftoneRegion::DecodeSegment(
       }
     }
   }
-  const int HBPP = JBIG2CodeLength(patterns.size());
-  budget.Charge(static_cast<uint64_t>(HGW) * HGH * static_cast<uint64_t>(HBPP));
 
   // Annex C.5: gray-scale image decoding, bit planes from the most significant one,
   // then Gray code to binary.
@@ -163,7 +167,7 @@ JBIG2Bitmap JBIG2HalftoneRegion::DecodeSegment(
         gray = (gray << 1) | static_cast<uint64_t>(planes[static_cast<size_t>(j)].Get(ng, mg));
       }
       gray = std::min<uint64_t>(gray, patterns.size() - 1);
-      budget.Charge(static_cast<uint64_t>(HPW) * HPH);
+      budget.Charge(std::max<uint64_t>(static_cast<uint64_t>(HPW) * HPH, 16));
       hbm.Compose(*patterns[gray], cellX(mg, ng), cellY(mg, ng), op);
     }
   }

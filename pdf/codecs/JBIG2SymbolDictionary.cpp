@@ -115,6 +115,8 @@ JBIG2SegmentResult JBIG2SymbolDictionary::Decode(
 
   int64_t HCHEIGHT = 0;
   while (newSyms.size() < SDNUMNEWSYMS) {
+    // Height classes may be empty; each costs something so that endless ones end.
+    budget.Charge(1024);
     HCHEIGHT += need(decodeInt(IADH, SDHUFFDH));
     if (HCHEIGHT < 0 || HCHEIGHT > kMaxSymbolSide) {
       throw JBIG2Error("symbol height out of range");
@@ -136,7 +138,7 @@ JBIG2SegmentResult JBIG2SymbolDictionary::Decode(
         throw JBIG2Error("symbol width out of range");
       }
       TOTWIDTH += SYMWIDTH;
-      budget.Charge(static_cast<uint64_t>(SYMWIDTH * HCHEIGHT));
+      budget.Charge(std::max<uint64_t>((SYMWIDTH + 1) * (HCHEIGHT + 1), 64));
       if (SDHUFF && !SDREFAGG) {
         widths.push_back(static_cast<uint32_t>(SYMWIDTH));
         continue;
@@ -279,7 +281,12 @@ JBIG2SegmentResult JBIG2SymbolDictionary::Decode(
   result.IsSymbolDictionary = true;
   uint64_t index = 0;
   bool exflag = false;
+  uint64_t runs = 0;
   while (index < numSyms) {
+    // Runs of length 0 are allowed, but never more than one per symbol and flag.
+    if (++runs > 2 * numSyms + 2) {
+      throw JBIG2Error("bad export run");
+    }
     const int32_t run = need(decodeInt(IAEX, SDHUFF ? &JBIG2HuffmanTable::Standard(1) : nullptr));
     if (run < 0 || static_cast<uint64_t>(run) > numSyms - index) {
       throw JBIG2Error("bad export run");

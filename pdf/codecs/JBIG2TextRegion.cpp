@@ -44,7 +44,7 @@ JBIG2Bitmap JBIG2TextRegion::Decode(const JBIG2TextRegionParams& p, JBIG2Arithme
     }
     return ia.Decode(*arith);
   };
-  budget.Charge(static_cast<uint64_t>(p.SBW) * p.SBH);
+  budget.ChargeArea(p.SBW, p.SBH);
   JBIG2Bitmap sb(p.SBW, p.SBH, p.SBDEFPIXEL);
   const int64_t strips = int64_t{1} << p.LOGSBSTRIPS;
   // Huffman decoding uses no integer decoders; the local set only fills the references.
@@ -64,7 +64,7 @@ JBIG2Bitmap JBIG2TextRegion::Decode(const JBIG2TextRegionParams& p, JBIG2Arithme
     // A strip ends with an out-of-band value, after the last instance too: a symbol
     // dictionary's aggregates go on decoding from where it ends.
     for (;;) {
-      budget.Charge(1);
+      budget.Charge(64);
       if (first) {
         firsts += need(decodeInt(d.IAFS,
                                  p.SBHUFFFS));
@@ -112,7 +112,7 @@ JBIG2Bitmap JBIG2TextRegion::Decode(const JBIG2TextRegionParams& p, JBIG2Arithme
         if (w < 0 || h < 0 || w * h > static_cast<int64_t>(JBIG2Bitmap::kMaxPixels)) {
           throw JBIG2Error("refined symbol size out of range");
         }
-        budget.Charge(static_cast<uint64_t>(w * h));
+        budget.ChargeArea(static_cast<uint64_t>(w), static_cast<uint64_t>(h));
         JBIG2RefinementParams rp;
         rp.GRW = static_cast<uint32_t>(w);
         rp.GRH = static_cast<uint32_t>(h);
