@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,98 @@ TEST(JBIG2Corpus, PagesMatchPdfimages) {
     EXPECT_TRUE(o.found);
     EXPECT_EQ(o.error, "");
     EXPECT_TRUE(o.exact);
+  }
+}
+
+// Every JBIG2 image of these files, found by its object number in pdfimages' list, is
+// compared with pdfimages' decoding: scanned pages with globals, globals by indirect
+// reference, text regions from the right-hand corners.
+TEST(JBIG2Corpus, ImagesOfOtherPdfsMatchPdfimages) {
+  if (!run("pdfimages -v")) {
+    GTEST_SKIP() << "pdfimages not available";
+  }
+  const char* const files[] = {
+      "public/ocrmypdf/jbig2.pdf",
+      "public/ocrmypdf/skew.pdf",
+      "public/pdfium/bug_631912.pdf",
+      "public/pdfjs/issue20439.pdf",
+      "public/serenity-pdf/jbig2-globals-indirect-reference.pdf",
+      "public/serenity-pdf/jbig2-globals.pdf",
+  };
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    const auto path = vandrel::testing::corpusFile(name);
+    if (!std::filesystem::exists(path)) {
+      continue;
+    }
+    ScratchDir dir;
+    ASSERT_TRUE(std::system(("pdfimages -list " + quoted(path) + " > " + quoted(dir / "list") +
+                             " 2>/dev/null").c_str()) == 0);
+    ASSERT_TRUE(run("pdfimages " + quoted(path) + " " + quoted(dir / "img")));
+    std::ifstream list(dir / "list");
+    std::string line;
+    int images = 0;
+    pdf::TvdPDBaseDoc doc;
+    doc.LoadDocument(path.string(), "");
+    while (std::getline(list, line)) {
+      std::istringstream fields(line);
+      std::string page, num, type, width, height, color, comp, bpc, enc, interp, object;
+      fields >> page >> num >> type >> width >> height >> color >> comp >> bpc >> enc >> interp >>
+          object;
+      if (enc != "jbig2") {
+        continue;
+      }
+      char image[32];
+      std::snprintf(image, sizeof image, "img-%03d.pbm", std::stoi(num));
+      Pbm ref;
+      ASSERT_TRUE(readPbm(dir / image, ref));
+      auto* stream = pdf::As<pdf::TvdPDStream>(doc.GetObject(std::stoi(object)));
+      ASSERT_NE(stream, nullptr);
+      ASSERT_EQ(stream->GetStream()->GetType(), pdf::TvdStreamType::stJBIG2);
+      EXPECT_TRUE(sameImage(stream->GetDecodedData(), ref)) << "object " << object;
+      EXPECT_EQ(static_cast<pdf::TvdJBIG2Stream*>(stream->GetStream())->GetError(), "");
+      ++images;
+    }
+    EXPECT_GT(images, 0);
+  }
+}
+
+// Text regions from the right-hand corners, which pdfimages misreads: the picture of
+// the standard test page.
+TEST(JBIG2Corpus, RightCornerTextGivesTheTestPage) {
+  if (!run("pdfimages -v")) {
+    GTEST_SKIP() << "pdfimages not available";
+  }
+  const auto oracle = vandrel::testing::corpusFile("public/pdfjs-jbig2/bitmap-symbol.pdf");
+  VANDREL_REQUIRE_CORPUS_FILE(oracle);
+  for (const char* name :
+       {"public/pdfjs/issue17871_bottom_right.pdf", "public/pdfjs/issue17871_top_right.pdf"}) {
+    SCOPED_TRACE(name);
+    const auto path = vandrel::testing::corpusFile(name);
+    VANDREL_REQUIRE_CORPUS_FILE(path);
+    const CorpusOutcome o = decodeCorpusPdf(path, oracle);
+    EXPECT_TRUE(o.found);
+    EXPECT_EQ(o.error, "");
+    EXPECT_TRUE(o.exact);
+  }
+}
+
+// Damaged and oversized images end without a crash.
+TEST(JBIG2Corpus, DamagedImagesEndQuietly) {
+  for (const char* name : {"public/pdfium/pixel__bug_867501.pdf", "public/pdfjs/bomb_giant.pdf"}) {
+    SCOPED_TRACE(name);
+    const auto path = vandrel::testing::corpusFile(name);
+    if (!std::filesystem::exists(path)) {
+      continue;
+    }
+    pdf::TvdPDBaseDoc doc;
+    doc.LoadDocument(path.string(), "");
+    for (int32_t n : doc.GetReader()->GetXRef()->GetObjectNumbers()) {
+      auto* stream = pdf::As<pdf::TvdPDStream>(doc.GetObject(n));
+      if (stream != nullptr && stream->GetStream()->GetType() == pdf::TvdStreamType::stJBIG2) {
+        stream->GetDecodedData(size_t{1} << 20);
+      }
+    }
   }
 }
 
