@@ -39,6 +39,14 @@ enum : uint8_t {
 };
 
 constexpr const char* kHeaderError = "segment rendring error";
+
+// Symbols one region or dictionary may draw on (a dictionary referred to many times
+// would otherwise multiply its symbols without bound).
+void CheckSymbolCount(size_t n) {
+  if (n > (size_t{1} << 24)) {
+    throw JBIG2Error("too many symbols");
+  }
+}
 constexpr int kMaxDepth = 64;
 
 bool isImmediateRegion(uint8_t t) {
@@ -393,6 +401,7 @@ void JBIG2Decoder::DecodeSymbolDictionary(JBIG2SegmentHeader& s) {
       continue;
     }
     if (r->Result->IsSymbolDictionary) {
+      CheckSymbolCount(inputs.size() + r->Result->Symbols.size());
       inputs.insert(inputs.end(), r->Result->Symbols.begin(), r->Result->Symbols.end());
       inherited = r->Result->Contexts.get();
     } else if (r->Result->Table) {
@@ -411,6 +420,7 @@ void JBIG2Decoder::DecodeTextRegion(JBIG2SegmentHeader& s) {
       continue;
     }
     if (r->Result->IsSymbolDictionary) {
+      CheckSymbolCount(symbols.size() + r->Result->Symbols.size());
       symbols.insert(symbols.end(), r->Result->Symbols.begin(), r->Result->Symbols.end());
     } else if (r->Result->Table) {
       tables.push_back(r->Result->Table.get());

@@ -21,6 +21,7 @@ int32_t need(std::optional<int32_t> v) {
 
 // The largest symbol side accepted; real symbols are far smaller.
 constexpr int64_t kMaxSymbolSide = 1 << 16;
+constexpr int kMaxSymbolCodeLength = 24;
 
 }  // namespace
 
@@ -98,6 +99,11 @@ JBIG2SegmentResult JBIG2SymbolDictionary::Decode(
   JBIG2IntegerDecoder IADH, IADW, IAEX, IAAI;
   const uint64_t numSyms = static_cast<uint64_t>(inputs.size()) + SDNUMNEWSYMS;
   const int SBSYMCODELEN = JBIG2CodeLength(numSyms);
+  // The symbol ID decoder holds 2^SBSYMCODELEN contexts; far more symbols than any page
+  // needs mean damaged data, not a dictionary to decode.
+  if (SBSYMCODELEN > kMaxSymbolCodeLength) {
+    throw JBIG2Error("too many symbols in dictionary");
+  }
   JBIG2TextDecoders text(SDREFAGG && !SDHUFF ? SBSYMCODELEN : 0);
   text.Refinement = contexts->Refinement;
 
