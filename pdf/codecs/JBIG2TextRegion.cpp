@@ -24,7 +24,8 @@ int32_t need(std::optional<int32_t> v) {
   return *v;
 }
 
-int32_t floorHalf(int32_t v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+// floor(v / 2), also for negative v.
+int64_t floorHalf(int64_t v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
 }  // namespace
 
@@ -118,8 +119,13 @@ JBIG2Bitmap JBIG2TextRegion::Decode(const JBIG2TextRegionParams& p, JBIG2Arithme
         rp.GRH = static_cast<uint32_t>(h);
         rp.GRTEMPLATE = p.SBRTEMPLATE;
         rp.GRREFERENCE = ib;
-        rp.GRREFERENCEDX = floorHalf(rdw) + rdx;
-        rp.GRREFERENCEDY = floorHalf(rdh) + rdy;
+        const int64_t dx = floorHalf(rdw) + rdx;
+        const int64_t dy = floorHalf(rdh) + rdy;
+        if (dx < INT32_MIN || dx > INT32_MAX || dy < INT32_MIN || dy > INT32_MAX) {
+          throw JBIG2Error("refinement offset out of range");
+        }
+        rp.GRREFERENCEDX = static_cast<int32_t>(dx);
+        rp.GRREFERENCEDY = static_cast<int32_t>(dy);
         rp.TPGRON = false;
         rp.GRAT = p.SBRAT;
         if (huff) {
