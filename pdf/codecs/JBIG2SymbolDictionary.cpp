@@ -129,7 +129,6 @@ JBIG2SegmentResult JBIG2SymbolDictionary::Decode(
     }
     int64_t SYMWIDTH = 0;
     int64_t TOTWIDTH = 0;
-    const size_t HCFIRSTSYM = newSyms.size();
     std::vector<uint32_t> widths;
     for (;;) {
       const auto dw = decodeInt(IADW, SDHUFFDW);
@@ -279,7 +278,6 @@ JBIG2SegmentResult JBIG2SymbolDictionary::Decode(
         newSyms.push_back(std::move(shared));
       }
     }
-    (void)HCFIRSTSYM;
   }
 
   // 6.5.10: export flags, alternating runs starting with "not exported".
