@@ -13,7 +13,9 @@ JBIG2Bitmap::JBIG2Bitmap(uint32_t width, uint32_t height, bool fill)
   FBytes.assign(FRowStride * height, fill ? 0xFF : 0x00);
 }
 
-void JBIG2Bitmap::Fill(bool v) { std::fill(FBytes.begin(), FBytes.end(), v ? 0xFF : 0x00); }
+void JBIG2Bitmap::Fill(bool v) {
+  std::fill(FBytes.begin(), FBytes.end(), v ? 0xFF : 0x00);
+}
 
 void JBIG2Bitmap::CopyRow(uint32_t from, uint32_t to) {
   if (from < FHeight && to < FHeight && from != to) {
@@ -38,11 +40,21 @@ void JBIG2Bitmap::Compose(const JBIG2Bitmap& src, int64_t x, int64_t y, JBIG2Com
       uint8_t* d = Row(static_cast<uint32_t>(py)) + (x0 >> 3);
       for (; px + 8 <= x1; px += 8, ++s, ++d) {
         switch (op) {
-          case JBIG2ComposeOp::Or: *d |= *s; break;
-          case JBIG2ComposeOp::And: *d &= *s; break;
-          case JBIG2ComposeOp::Xor: *d ^= *s; break;
-          case JBIG2ComposeOp::Xnor: *d = static_cast<uint8_t>(~(*d ^ *s)); break;
-          case JBIG2ComposeOp::Replace: *d = *s; break;
+          case JBIG2ComposeOp::Or:
+            *d |= *s;
+            break;
+          case JBIG2ComposeOp::And:
+            *d &= *s;
+            break;
+          case JBIG2ComposeOp::Xor:
+            *d ^= *s;
+            break;
+          case JBIG2ComposeOp::Xnor:
+            *d = static_cast<uint8_t>(~(*d ^ *s));
+            break;
+          case JBIG2ComposeOp::Replace:
+            *d = *s;
+            break;
         }
       }
     }
@@ -51,11 +63,21 @@ void JBIG2Bitmap::Compose(const JBIG2Bitmap& src, int64_t x, int64_t y, JBIG2Com
       const int d = Get(px, py);
       int v = s;
       switch (op) {
-        case JBIG2ComposeOp::Or: v = d | s; break;
-        case JBIG2ComposeOp::And: v = d & s; break;
-        case JBIG2ComposeOp::Xor: v = d ^ s; break;
-        case JBIG2ComposeOp::Xnor: v = 1 - (d ^ s); break;
-        case JBIG2ComposeOp::Replace: v = s; break;
+        case JBIG2ComposeOp::Or:
+          v = d | s;
+          break;
+        case JBIG2ComposeOp::And:
+          v = d & s;
+          break;
+        case JBIG2ComposeOp::Xor:
+          v = d ^ s;
+          break;
+        case JBIG2ComposeOp::Xnor:
+          v = 1 - (d ^ s);
+          break;
+        case JBIG2ComposeOp::Replace:
+          v = s;
+          break;
       }
       Set(px, py, v);
     }

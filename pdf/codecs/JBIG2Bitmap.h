@@ -60,7 +60,8 @@ class JBIG2Bitmap {
       return 0;
     }
     return (FBytes[static_cast<size_t>(y) * FRowStride + static_cast<size_t>(x >> 3)] >>
-            (7 - (x & 7))) & 1;
+            (7 - (x & 7))) &
+           1;
   }
   void Set(int64_t x, int64_t y, int v) {
     if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) {
@@ -72,7 +73,9 @@ class JBIG2Bitmap {
   }
 
   uint8_t* Row(uint32_t y) { return FBytes.data() + static_cast<size_t>(y) * FRowStride; }
-  const uint8_t* Row(uint32_t y) const { return FBytes.data() + static_cast<size_t>(y) * FRowStride; }
+  const uint8_t* Row(uint32_t y) const {
+    return FBytes.data() + static_cast<size_t>(y) * FRowStride;
+  }
   const std::vector<uint8_t>& Bytes() const { return FBytes; }
 
   void Fill(bool v);

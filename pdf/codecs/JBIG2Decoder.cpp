@@ -51,10 +51,14 @@ constexpr int kMaxDepth = 64;
 
 bool isImmediateRegion(uint8_t t) {
   switch (t) {
-    case kTextImmediate: case kTextImmediateLossless:
-    case kHalftoneImmediate: case kHalftoneImmediateLossless:
-    case kGenericImmediate: case kGenericImmediateLossless:
-    case kRefinementImmediate: case kRefinementImmediateLossless:
+    case kTextImmediate:
+    case kTextImmediateLossless:
+    case kHalftoneImmediate:
+    case kHalftoneImmediateLossless:
+    case kGenericImmediate:
+    case kGenericImmediateLossless:
+    case kRefinementImmediate:
+    case kRefinementImmediateLossless:
       return true;
     default:
       return false;
@@ -72,8 +76,7 @@ size_t unknownGenericLength(std::span<const uint8_t> data) {
   const int gbTemplate = (data[17] >> 1) & 3;
   const size_t start = 18 + (mmr ? 0 : (gbTemplate == 0 ? 8 : 2));
   for (size_t i = start; i + 6 <= data.size(); ++i) {
-    if (mmr ? (data[i] == 0x00 && data[i + 1] == 0x00)
-            : (data[i] == 0xFF && data[i + 1] == 0xAC)) {
+    if (mmr ? (data[i] == 0x00 && data[i + 1] == 0x00) : (data[i] == 0xFF && data[i + 1] == 0xAC)) {
       return i + 6;
     }
   }
@@ -251,19 +254,27 @@ void JBIG2Decoder::DecodeSegment(JBIG2SegmentHeader& s) {
     case kSymbolDictionary:
       DecodeSymbolDictionary(s);
       break;
-    case kTextIntermediate: case kTextImmediate: case kTextImmediateLossless:
+    case kTextIntermediate:
+    case kTextImmediate:
+    case kTextImmediateLossless:
       DecodeTextRegion(s);
       break;
     case kPatternDictionary:
       DecodePatternDictionary(s);
       break;
-    case kHalftoneIntermediate: case kHalftoneImmediate: case kHalftoneImmediateLossless:
+    case kHalftoneIntermediate:
+    case kHalftoneImmediate:
+    case kHalftoneImmediateLossless:
       DecodeHalftoneRegion(s);
       break;
-    case kGenericIntermediate: case kGenericImmediate: case kGenericImmediateLossless:
+    case kGenericIntermediate:
+    case kGenericImmediate:
+    case kGenericImmediateLossless:
       DecodeGenericRegion(s);
       break;
-    case kRefinementIntermediate: case kRefinementImmediate: case kRefinementImmediateLossless:
+    case kRefinementIntermediate:
+    case kRefinementImmediate:
+    case kRefinementImmediateLossless:
       DecodeRefinementRegion(s);
       break;
     case kCodeTable:
@@ -277,7 +288,9 @@ void JBIG2Decoder::DecodeSegment(JBIG2SegmentHeader& s) {
   s.Decoded = true;
 }
 
-void JBIG2Decoder::ComposeRegion(const JBIG2Bitmap& region, uint32_t x, uint32_t y,
+void JBIG2Decoder::ComposeRegion(const JBIG2Bitmap& region,
+                                 uint32_t x,
+                                 uint32_t y,
                                  uint8_t regionOp) {
   if (!FHavePageInfo) {
     return;

@@ -10,9 +10,12 @@ namespace vandrel::codecs {
 
 size_t JBIG2GenericRegion::ContextCount(int gbTemplate) {
   switch (gbTemplate) {
-    case 0: return size_t{1} << 16;
-    case 1: return size_t{1} << 13;
-    default: return size_t{1} << 10;
+    case 0:
+      return size_t{1} << 16;
+    case 1:
+      return size_t{1} << 13;
+    default:
+      return size_t{1} << 10;
   }
 }
 
@@ -79,15 +82,16 @@ JBIG2Bitmap JBIG2GenericRegion::DecodeArith(const JBIG2GenericRegionParams& para
         const Run& r = tp.runs[i];
         const uint32_t mask = (1u << (r.hi - r.lo + 1)) - 1;
         run[i] = ((run[i] << 1) |
-                  static_cast<uint32_t>(bitmap.Get(int64_t{x} + r.hi, int64_t{y} + r.dy))) & mask;
+                  static_cast<uint32_t>(bitmap.Get(int64_t{x} + r.hi, int64_t{y} + r.dy))) &
+                 mask;
         cx |= run[i] << r.shift;
       }
       if (params.SKIP && params.SKIP->Get(x, y)) {
         continue;
       }
       for (int i = 0; i < tp.atCount; ++i) {
-        cx |= static_cast<uint32_t>(bitmap.Get(int64_t{x} + params.GBAT[2 * i],
-                                               int64_t{y} + params.GBAT[2 * i + 1]))
+        cx |= static_cast<uint32_t>(
+                  bitmap.Get(int64_t{x} + params.GBAT[2 * i], int64_t{y} + params.GBAT[2 * i + 1]))
               << tp.atShift[i];
       }
       if (decoder.Decode(contexts, cx)) {
@@ -98,7 +102,8 @@ JBIG2Bitmap JBIG2GenericRegion::DecodeArith(const JBIG2GenericRegionParams& para
   return bitmap;
 }
 
-JBIG2Bitmap JBIG2GenericRegion::DecodeMMR(uint32_t width, uint32_t height,
+JBIG2Bitmap JBIG2GenericRegion::DecodeMMR(uint32_t width,
+                                          uint32_t height,
                                           std::span<const uint8_t> data) {
   JBIG2Bitmap bitmap(width, height);
   if (bitmap.Empty()) {

@@ -32,7 +32,8 @@ class JBIG2GenericRegion {
   // Arithmetic decoding with the caller's decoder and contexts (which a symbol
   // dictionary keeps from one symbol to the next). Throws JBIG2Error on bad sizes.
   static JBIG2Bitmap DecodeArith(const JBIG2GenericRegionParams& params,
-                                 JBIG2ArithmeticDecoder& decoder, JBIG2ArithContexts& contexts);
+                                 JBIG2ArithmeticDecoder& decoder,
+                                 JBIG2ArithContexts& contexts);
 
   // MMR decoding of `data`; rows the data does not reach stay white.
   static JBIG2Bitmap DecodeMMR(uint32_t width, uint32_t height, std::span<const uint8_t> data);

@@ -74,8 +74,10 @@ JBIG2SegmentResult JBIG2HalftoneRegion::DecodePatternDictionary(std::span<const 
 }
 
 JBIG2Bitmap JBIG2HalftoneRegion::DecodeSegment(
-    const JBIG2RegionInfo& ri, JBIG2Reader& r,
-    const std::vector<std::shared_ptr<const JBIG2Bitmap>>& patterns, JBIG2Budget& budget) {
+    const JBIG2RegionInfo& ri,
+    JBIG2Reader& r,
+    const std::vector<std::shared_ptr<const JBIG2Bitmap>>& patterns,
+    JBIG2Budget& budget) {
   const uint8_t flags = r.U8();
   const bool HMMR = flags & 1;
   const int HTEMPLATE = (flags >> 1) & 3;

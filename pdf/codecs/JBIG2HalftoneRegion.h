@@ -18,7 +18,8 @@ class JBIG2HalftoneRegion {
                                                     JBIG2Budget& budget);
 
   // A halftone region segment after its region information (`r` positioned there).
-  static JBIG2Bitmap DecodeSegment(const JBIG2RegionInfo& ri, JBIG2Reader& r,
+  static JBIG2Bitmap DecodeSegment(const JBIG2RegionInfo& ri,
+                                   JBIG2Reader& r,
                                    const std::vector<std::shared_ptr<const JBIG2Bitmap>>& patterns,
                                    JBIG2Budget& budget);
 };

@@ -7,8 +7,11 @@ namespace {
 // The contexts of 6.3.5.3: the pixels of the region being decoded, then those of the
 // reference, each group in raster order from the most significant bit. The numbering
 // matters for the typical-prediction context (6.3.5.6), which shares the table.
-uint32_t contextAt(const JBIG2Bitmap& b, const JBIG2Bitmap& r, const JBIG2RefinementParams& p,
-                   int64_t x, int64_t y) {
+uint32_t contextAt(const JBIG2Bitmap& b,
+                   const JBIG2Bitmap& r,
+                   const JBIG2RefinementParams& p,
+                   int64_t x,
+                   int64_t y) {
   const int64_t rx = x - p.GRREFERENCEDX;
   const int64_t ry = y - p.GRREFERENCEDY;
   auto c = [&](int64_t dx, int64_t dy) { return static_cast<uint32_t>(b.Get(x + dx, y + dy)); };
@@ -17,16 +20,29 @@ uint32_t contextAt(const JBIG2Bitmap& b, const JBIG2Bitmap& r, const JBIG2Refine
   auto push = [&](uint32_t bit) { v = (v << 1) | bit; };
   if (p.GRTEMPLATE == 0) {
     push(c(p.GRAT[0], p.GRAT[1]));
-    push(c(0, -1)); push(c(1, -1)); push(c(-1, 0));
+    push(c(0, -1));
+    push(c(1, -1));
+    push(c(-1, 0));
     push(f(p.GRAT[2], p.GRAT[3]));
-    push(f(0, -1)); push(f(1, -1));
-    push(f(-1, 0)); push(f(0, 0)); push(f(1, 0));
-    push(f(-1, 1)); push(f(0, 1)); push(f(1, 1));
-  } else {
-    push(c(-1, -1)); push(c(0, -1)); push(c(1, -1)); push(c(-1, 0));
     push(f(0, -1));
-    push(f(-1, 0)); push(f(0, 0)); push(f(1, 0));
-    push(f(0, 1)); push(f(1, 1));
+    push(f(1, -1));
+    push(f(-1, 0));
+    push(f(0, 0));
+    push(f(1, 0));
+    push(f(-1, 1));
+    push(f(0, 1));
+    push(f(1, 1));
+  } else {
+    push(c(-1, -1));
+    push(c(0, -1));
+    push(c(1, -1));
+    push(c(-1, 0));
+    push(f(0, -1));
+    push(f(-1, 0));
+    push(f(0, 0));
+    push(f(1, 0));
+    push(f(0, 1));
+    push(f(1, 1));
   }
   return v;
 }

@@ -25,7 +25,8 @@ struct JBIG2RefinementParams {
 class JBIG2RefinementRegion {
  public:
   static size_t ContextCount(int grTemplate) { return grTemplate ? 1u << 10 : 1u << 13; }
-  static JBIG2Bitmap Decode(const JBIG2RefinementParams& params, JBIG2ArithmeticDecoder& decoder,
+  static JBIG2Bitmap Decode(const JBIG2RefinementParams& params,
+                            JBIG2ArithmeticDecoder& decoder,
                             JBIG2ArithContexts& contexts);
 };
 

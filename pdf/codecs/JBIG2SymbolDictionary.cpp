@@ -26,8 +26,10 @@ constexpr int kMaxSymbolCodeLength = 24;
 }  // namespace
 
 JBIG2SegmentResult JBIG2SymbolDictionary::Decode(
-    std::span<const uint8_t> data, const std::vector<std::shared_ptr<const JBIG2Bitmap>>& inputs,
-    const std::vector<const JBIG2HuffmanTable*>& tables, const JBIG2SymbolContexts* inherited,
+    std::span<const uint8_t> data,
+    const std::vector<std::shared_ptr<const JBIG2Bitmap>>& inputs,
+    const std::vector<const JBIG2HuffmanTable*>& tables,
+    const JBIG2SymbolContexts* inherited,
     JBIG2Budget& budget) {
   JBIG2Reader r(data);
   const uint16_t flags = r.U16();

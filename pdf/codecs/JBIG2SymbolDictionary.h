@@ -23,7 +23,8 @@ class JBIG2SymbolDictionary {
   static JBIG2SegmentResult Decode(std::span<const uint8_t> data,
                                    const std::vector<std::shared_ptr<const JBIG2Bitmap>>& inputs,
                                    const std::vector<const JBIG2HuffmanTable*>& tables,
-                                   const JBIG2SymbolContexts* inherited, JBIG2Budget& budget);
+                                   const JBIG2SymbolContexts* inherited,
+                                   JBIG2Budget& budget);
 };
 
 }  // namespace vandrel::codecs

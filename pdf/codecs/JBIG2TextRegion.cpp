@@ -25,12 +25,16 @@ int32_t need(std::optional<int32_t> v) {
 }
 
 // floor(v / 2), also for negative v.
-int64_t floorHalf(int64_t v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
+int64_t floorHalf(int64_t v) {
+  return v >= 0 ? v / 2 : -((1 - v) / 2);
+}
 
 }  // namespace
 
-JBIG2Bitmap JBIG2TextRegion::Decode(const JBIG2TextRegionParams& p, JBIG2ArithmeticDecoder* arith,
-                                    JBIG2TextDecoders* dec, JBIG2BitReader* bits,
+JBIG2Bitmap JBIG2TextRegion::Decode(const JBIG2TextRegionParams& p,
+                                    JBIG2ArithmeticDecoder* arith,
+                                    JBIG2TextDecoders* dec,
+                                    JBIG2BitReader* bits,
                                     JBIG2Budget& budget) {
   const bool huff = p.SBHUFF;
   if (huff ? bits == nullptr : (arith == nullptr || dec == nullptr)) {
@@ -53,13 +57,11 @@ JBIG2Bitmap JBIG2TextRegion::Decode(const JBIG2TextRegionParams& p, JBIG2Arithme
   JBIG2TextDecoders& d = dec ? *dec : local;
   JBIG2ArithContexts& refContexts = d.Refinement;
 
-  int64_t stript = -need(decodeInt(d.IADT,
-                                   p.SBHUFFDT)) * strips;
+  int64_t stript = -need(decodeInt(d.IADT, p.SBHUFFDT)) * strips;
   int64_t firsts = 0;
   uint32_t ninstances = 0;
   while (ninstances < p.SBNUMINSTANCES) {
-    stript += need(decodeInt(d.IADT,
-                             p.SBHUFFDT)) * strips;
+    stript += need(decodeInt(d.IADT, p.SBHUFFDT)) * strips;
     bool first = true;
     int64_t curs = 0;
     // A strip ends with an out-of-band value, after the last instance too: a symbol
@@ -67,13 +69,11 @@ JBIG2Bitmap JBIG2TextRegion::Decode(const JBIG2TextRegionParams& p, JBIG2Arithme
     for (;;) {
       budget.Charge(64);
       if (first) {
-        firsts += need(decodeInt(d.IAFS,
-                                 p.SBHUFFFS));
+        firsts += need(decodeInt(d.IAFS, p.SBHUFFFS));
         curs = firsts;
         first = false;
       } else {
-        auto ids = decodeInt(d.IADS,
-                             p.SBHUFFDS);
+        auto ids = decodeInt(d.IADS, p.SBHUFFDS);
         if (!ids) {
           break;
         }
@@ -129,8 +129,8 @@ JBIG2Bitmap JBIG2TextRegion::Decode(const JBIG2TextRegionParams& p, JBIG2Arithme
         rp.TPGRON = false;
         rp.GRAT = p.SBRAT;
         if (huff) {
-          const int32_t bmsize = need(p.SBHUFFRSIZE ? p.SBHUFFRSIZE->Decode(*bits)
-                                                    : std::optional<int32_t>{});
+          const int32_t bmsize =
+              need(p.SBHUFFRSIZE ? p.SBHUFFRSIZE->Decode(*bits) : std::optional<int32_t>{});
           bits->AlignToByte();
           const auto data = bits->Data();
           const size_t start = std::min(bits->BytePosition(), data.size());
@@ -178,9 +178,11 @@ JBIG2Bitmap JBIG2TextRegion::Decode(const JBIG2TextRegionParams& p, JBIG2Arithme
 }
 
 JBIG2Bitmap JBIG2TextRegion::DecodeSegment(
-    const JBIG2RegionInfo& ri, JBIG2Reader& r,
+    const JBIG2RegionInfo& ri,
+    JBIG2Reader& r,
     const std::vector<std::shared_ptr<const JBIG2Bitmap>>& symbols,
-    const std::vector<const JBIG2HuffmanTable*>& tables, JBIG2Budget& budget) {
+    const std::vector<const JBIG2HuffmanTable*>& tables,
+    JBIG2Budget& budget) {
   JBIG2TextRegionParams p;
   const uint16_t flags = r.U16();
   p.SBHUFF = flags & 1;

@@ -57,13 +57,16 @@ struct JBIG2TextDecoders {
 class JBIG2TextRegion {
  public:
   // The procedure of 6.4.5, arithmetic (`arith` and `decoders`) or Huffman (`bits`).
-  static JBIG2Bitmap Decode(const JBIG2TextRegionParams& p, JBIG2ArithmeticDecoder* arith,
-                            JBIG2TextDecoders* decoders, JBIG2BitReader* bits,
+  static JBIG2Bitmap Decode(const JBIG2TextRegionParams& p,
+                            JBIG2ArithmeticDecoder* arith,
+                            JBIG2TextDecoders* decoders,
+                            JBIG2BitReader* bits,
                             JBIG2Budget& budget);
 
   // A text region segment after its region information (`r` positioned there), with the
   // symbols of the referred dictionaries and the referred code tables in order.
-  static JBIG2Bitmap DecodeSegment(const JBIG2RegionInfo& ri, JBIG2Reader& r,
+  static JBIG2Bitmap DecodeSegment(const JBIG2RegionInfo& ri,
+                                   JBIG2Reader& r,
                                    const std::vector<std::shared_ptr<const JBIG2Bitmap>>& symbols,
                                    const std::vector<const JBIG2HuffmanTable*>& tables,
                                    JBIG2Budget& budget);

@@ -90,8 +90,14 @@ TvdJBIG2Stream::TvdJBIG2Stream(std::unique_ptr<TvdStream> AStream, std::vector<u
   SetDecoder(std::move(decoder));
 }
 
-const std::string& TvdJBIG2Stream::GetError() const { return FJBIG2Decoder->FError; }
-uint32_t TvdJBIG2Stream::GetWidth() const { return FJBIG2Decoder->FWidth; }
-uint32_t TvdJBIG2Stream::GetHeight() const { return FJBIG2Decoder->FHeight; }
+const std::string& TvdJBIG2Stream::GetError() const {
+  return FJBIG2Decoder->FError;
+}
+uint32_t TvdJBIG2Stream::GetWidth() const {
+  return FJBIG2Decoder->FWidth;
+}
+uint32_t TvdJBIG2Stream::GetHeight() const {
+  return FJBIG2Decoder->FHeight;
+}
 
 }  // namespace vandrel::pdf

@@ -185,7 +185,8 @@ TEST(JBIG2Corpus, ImagesOfOtherPdfsMatchPdfimages) {
     }
     ScratchDir dir;
     ASSERT_TRUE(std::system(("pdfimages -list " + quoted(path) + " > " + quoted(dir / "list") +
-                             " 2>/dev/null").c_str()) == 0);
+                             " 2>/dev/null")
+                                .c_str()) == 0);
     ASSERT_TRUE(run("pdfimages " + quoted(path) + " " + quoted(dir / "img")));
     std::ifstream list(dir / "list");
     std::string line;
@@ -262,9 +263,10 @@ TEST(JBIG2Arithmetic, DecodesTheT88TestSequence) {
   const std::vector<uint8_t> coded = {0x84, 0xC7, 0x3B, 0xFC, 0xE1, 0xA1, 0x43, 0x04, 0x02, 0x20,
                                       0x00, 0x00, 0x41, 0x0D, 0xBB, 0x86, 0xF4, 0x31, 0x7F, 0xFF,
                                       0x88, 0xFF, 0x37, 0x47, 0x1A, 0xDB, 0x6A, 0xDF, 0xFF, 0xAC};
-  const std::vector<uint8_t> plain = {0x00, 0x02, 0x00, 0x51, 0x00, 0x00, 0x00, 0xC0, 0x03, 0x52, 0x87,
-                                      0x2A, 0xAA, 0xAA, 0xAA, 0xAA, 0x82, 0xC0, 0x20, 0x00, 0xFC, 0xD7,
-                                      0x9E, 0xF6, 0xBF, 0x7F, 0xED, 0x90, 0x4F, 0x46, 0xA3, 0xBF};
+  const std::vector<uint8_t> plain = {0x00, 0x02, 0x00, 0x51, 0x00, 0x00, 0x00, 0xC0,
+                                      0x03, 0x52, 0x87, 0x2A, 0xAA, 0xAA, 0xAA, 0xAA,
+                                      0x82, 0xC0, 0x20, 0x00, 0xFC, 0xD7, 0x9E, 0xF6,
+                                      0xBF, 0x7F, 0xED, 0x90, 0x4F, 0x46, 0xA3, 0xBF};
   JBIG2ArithmeticDecoder decoder(coded);
   JBIG2ArithContexts contexts(1);
   std::vector<uint8_t> out;
@@ -332,7 +334,10 @@ std::vector<uint8_t> blackRegion(uint32_t x, uint32_t y, uint32_t rows, uint8_t 
   put32(v, y);
   v.push_back(op);
   v.push_back(0x01);  // MMR
-  std::string bits = "001" "00110101" "0000100";
+  std::string bits =
+      "001"
+      "00110101"
+      "0000100";
   for (uint32_t r = 1; r < rows; ++r) {
     bits += "11";
   }
@@ -448,12 +453,11 @@ TEST(JBIG2Page, DamagedOrUnsupportedStreamsStopWithAnError) {
   const std::vector<Case> cases = {
       {"truncated segment header", truncatedHeader, "segment rendring error", false},
       {"page larger than 2^28 pixels", stream({{0, 48, pageInfo(1 << 15, 1 << 14)}}), "", false},
-      {"region larger than 2^28 pixels",
-       stream({{0, 48, pageInfo(10, 2)}, {1, 38, huge}}), "", true},
+      {"region larger than 2^28 pixels", stream({{0, 48, pageInfo(10, 2)}, {1, 38, huge}}), "",
+       true},
       {"extended template", stream({{0, 48, pageInfo(10, 2)}, {1, 38, extended}}), "", true},
       {"referred segment missing",
-       stream({{0, 48, pageInfo(10, 2)}, {1, 42, std::vector<uint8_t>(19, 0), 1, {7}}}), "",
-       true},
+       stream({{0, 48, pageInfo(10, 2)}, {1, 42, std::vector<uint8_t>(19, 0), 1, {7}}}), "", true},
       {"truncated page information", stream({{0, 48, {0, 0, 0, 10}}}), "", false},
   };
   for (const Case& c : cases) {
