@@ -9,6 +9,7 @@
 #include "TvdCCITTStream.h"
 #include "TvdDCTStream.h"
 #include "TvdFlateStream.h"
+#include "TvdJBIG2Stream.h"
 #include "TvdLZWStream.h"
 #include "TvdPDArray.h"
 #include "TvdPDExceptions.h"
@@ -71,7 +72,13 @@ std::unique_ptr<TvdStream> MakeDCT(TvdFilterArgs& a) {
                                         M::ParmInt(a.Parms, "ColorTransform", -1));
 }
 std::unique_ptr<TvdStream> MakeJBIG2(TvdFilterArgs& a) {
-  return MakeEOF(a);
+  std::vector<uint8_t> globals;
+  if (a.Parms != nullptr) {
+    if (auto* g = As<TvdPDStream>(a.Parms->LookUp("JBIG2Globals"))) {
+      globals = g->GetDecodedData();
+    }
+  }
+  return std::make_unique<TvdJBIG2Stream>(std::move(a.Source), std::move(globals));
 }
 // ---------------------------------------------------------------------------------------
 
