@@ -18,7 +18,7 @@ void JBIG2Bitmap::Fill(bool v) {
 }
 
 void JBIG2Bitmap::CopyRow(uint32_t from, uint32_t to) {
-  if (from < FHeight && to < FHeight && from != to) {
+  if (from < FHeight && to < FHeight && from != to && FRowStride > 0) {
     std::memcpy(Row(to), Row(from), FRowStride);
   }
 }

@@ -261,7 +261,7 @@ JBIG2SegmentResult JBIG2SymbolDictionary::Decode(
         if (rowBytes * HCHEIGHT > rest.size() - start) {
           throw JBIG2Error("collective bitmap data out of range");
         }
-        for (uint32_t y = 0; y < collective.Height(); ++y) {
+        for (uint32_t y = 0; rowBytes > 0 && y < collective.Height(); ++y) {
           std::copy_n(rest.data() + start + y * rowBytes, rowBytes, collective.Row(y));
         }
         bits->SkipBytes(rowBytes * HCHEIGHT);
