@@ -315,12 +315,7 @@ void JBIG2Decoder::ComposeRegion(const JBIG2Bitmap& region,
 // T.88 7.4.6.
 void JBIG2Decoder::DecodeGenericRegion(JBIG2SegmentHeader& s) {
   JBIG2Reader r(s.Data);
-  JBIG2RegionInfo ri;
-  ri.Width = r.U32();
-  ri.Height = r.U32();
-  ri.X = r.U32();
-  ri.Y = r.U32();
-  ri.Flags = r.U8();
+  JBIG2RegionInfo ri = JBIG2RegionInfo::ReadUnchecked(r);
   const uint8_t flags = r.U8();
   JBIG2GenericRegionParams p;
   p.MMR = flags & 1;
@@ -343,9 +338,7 @@ void JBIG2Decoder::DecodeGenericRegion(JBIG2SegmentHeader& s) {
       ri.Height = std::min(ri.Height, tail.U32());
     }
   }
-  if (static_cast<uint64_t>(ri.Width) * ri.Height > JBIG2Bitmap::kMaxPixels) {
-    throw JBIG2Error("region too large");
-  }
+  ri.CheckSize();
   p.GBW = ri.Width;
   p.GBH = ri.Height;
   FBudget->ChargeArea(p.GBW, p.GBH);

@@ -68,16 +68,28 @@ struct JBIG2RegionInfo {
 
   // Throws JBIG2Error when truncated or larger than a bitmap may be.
   static JBIG2RegionInfo Read(JBIG2Reader& r) {
+    JBIG2RegionInfo ri = ReadUnchecked(r);
+    ri.CheckSize();
+    return ri;
+  }
+
+  // The field as stored, for a region whose height is only known at its end; throws
+  // JBIG2Error when truncated.
+  static JBIG2RegionInfo ReadUnchecked(JBIG2Reader& r) {
     JBIG2RegionInfo ri;
     ri.Width = r.U32();
     ri.Height = r.U32();
     ri.X = r.U32();
     ri.Y = r.U32();
     ri.Flags = r.U8();
-    if (static_cast<uint64_t>(ri.Width) * ri.Height > JBIG2Bitmap::kMaxPixels) {
+    return ri;
+  }
+
+  // Throws JBIG2Error when the region is larger than a bitmap may be.
+  void CheckSize() const {
+    if (static_cast<uint64_t>(Width) * Height > JBIG2Bitmap::kMaxPixels) {
       throw JBIG2Error("region too large");
     }
-    return ri;
   }
 };
 
