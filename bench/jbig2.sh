@@ -24,20 +24,7 @@ files=(
   public/pdfjs-jbig2/bitmap-tpgdon.pdf
 )
 
-measure() {  # prints "seconds peak-KB" of the command, best of three runs
-  local best_t="" best_m=""
-  for _ in 1 2 3; do
-    local tmp out
-    tmp=$(mktemp)
-    /usr/bin/time -o "$tmp" -f "%e %M" "$@" >/dev/null 2>&1 || true
-    out=$(tail -1 "$tmp")
-    rm -f "$tmp"
-    local t=${out% *} m=${out#* }
-    if [[ -z "$best_t" ]] || awk "BEGIN{exit !($t < $best_t)}"; then best_t=$t; fi
-    if [[ -z "$best_m" || "$m" -lt "$best_m" ]]; then best_m=$m; fi
-  done
-  echo "$best_t $best_m"
-}
+source bench/measure.sh
 
 sum_ours_t=0 sum_ref_t=0 sum_ours_m=0 sum_ref_m=0
 printf '%-50s %9s %9s %9s %9s\n' file ours_s ref_s ours_KB ref_KB

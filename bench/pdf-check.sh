@@ -20,20 +20,7 @@ g++ -std=c++20 -O2 -Ipdf/core bench/flate_bench.cpp build/release/pdf/core/libpd
 mapfile -t files < <(awk -F'\t' '$1 ~ /\.pdf$/ && $6 !~ /encrypted|aes|password/ {print $8 "\t" $1}' \
   "$corpus/MANIFEST.tsv" | sort -rn | head -n "$count" | cut -f2)
 
-measure() {  # prints "seconds peak-KB" of the command, best of three runs
-  local best_t="" best_m=""
-  for _ in 1 2 3; do
-    local out tmp
-    tmp=$(mktemp)
-    /usr/bin/time -o "$tmp" -f "%e %M" "$@" >/dev/null 2>&1 || true
-    out=$(tail -1 "$tmp")
-    rm -f "$tmp"
-    local t=${out% *} m=${out#* }
-    if [[ -z "$best_t" ]] || awk "BEGIN{exit !($t < $best_t)}"; then best_t=$t; fi
-    if [[ -z "$best_m" ]] || (( m < best_m )); then best_m=$m; fi
-  done
-  echo "$best_t $best_m"
-}
+source bench/measure.sh
 
 printf '%-70s %8s %8s %9s %9s\n' file ours_s qpdf_s ours_KB qpdf_KB
 ot=0; qt=0; om=0; qm=0

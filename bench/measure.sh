@@ -1,0 +1,16 @@
+# Sourced by the shell benchmarks. measure CMD ARGS... prints "seconds peak-KB" of the
+# command, the best of three runs each (the command's own output is discarded).
+measure() {
+  local best_t="" best_m=""
+  for _ in 1 2 3; do
+    local out tmp
+    tmp=$(mktemp)
+    /usr/bin/time -o "$tmp" -f "%e %M" "$@" >/dev/null 2>&1 || true
+    out=$(tail -1 "$tmp")
+    rm -f "$tmp"
+    local t=${out% *} m=${out#* }
+    if [[ -z "$best_t" ]] || awk "BEGIN{exit !($t < $best_t)}"; then best_t=$t; fi
+    if [[ -z "$best_m" ]] || (( m < best_m )); then best_m=$m; fi
+  done
+  echo "$best_t $best_m"
+}
