@@ -1,22 +1,16 @@
 #include "TvdASCIIHexStream.h"
 
+#include <algorithm>
+
 #include "TvdPDLexer.h"
 
 namespace vandrel::pdf {
 
 namespace {
 
+// Any character that is not a hex digit counts as 0.
 int HexDigit(int c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return 0;  // any other character counts as 0
+  return std::max(0, TvdPDLexer::HexValue(c));
 }
 
 class TvdASCIIHexDecode final : public TvdDecode {

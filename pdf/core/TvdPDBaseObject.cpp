@@ -1,23 +1,8 @@
 #include "TvdPDBaseObject.h"
 
+#include "TvdPDLexer.h"
+
 namespace vandrel::pdf {
-
-namespace {
-
-int HexValue(int c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return -1;
-}
-
-}  // namespace
 
 const char* TvdPDBaseObject::GetTypeName(TvdPDObjTypes AType) {
   switch (AType) {
@@ -65,8 +50,8 @@ std::string TvdPDName::DecodeEscapes(std::string_view Text) {
     if (i + 2 >= Text.size()) {
       continue;  // a "#" among the last two characters is dropped alone
     }
-    int hi = HexValue(static_cast<uint8_t>(Text[i + 1]));
-    int lo = HexValue(static_cast<uint8_t>(Text[i + 2]));
+    int hi = TvdPDLexer::HexValue(static_cast<uint8_t>(Text[i + 1]));
+    int lo = TvdPDLexer::HexValue(static_cast<uint8_t>(Text[i + 2]));
     if (hi >= 0 && lo >= 0) {
       out.push_back(static_cast<char>(hi * 16 + lo));
     }
@@ -86,8 +71,8 @@ std::string TvdPDString::GetHexToString() const {
     }
   }
   auto pair = [](int hi, int lo) {
-    int h = HexValue(hi);
-    int l = HexValue(lo);
+    int h = TvdPDLexer::HexValue(hi);
+    int l = TvdPDLexer::HexValue(lo);
     return (h < 0 || l < 0) ? 0 : h * 16 + l;
   };
   std::string out;

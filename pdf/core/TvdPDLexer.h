@@ -50,6 +50,19 @@ class TvdPDLexer {
   static bool IsWhite(int c) { return c >= 0 && kClass[static_cast<uint8_t>(c)] == 1; }
   static bool IsDelimiter(int c) { return c >= 0 && kClass[static_cast<uint8_t>(c)] == 2; }
   static bool IsRegular(int c) { return c >= 0 && kClass[static_cast<uint8_t>(c)] == 0; }
+  // The value of a hexadecimal digit of either case, -1 for any other byte.
+  static int HexValue(int c) {
+    if (c >= '0' && c <= '9') {
+      return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+      return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+      return c - 'a' + 10;
+    }
+    return -1;
+  }
   // Consumes white-space and returns the next other byte of Stream, or -1 at its end.
   static int NextNonWhite(TvdStream& Stream) {
     int c;

@@ -12,6 +12,7 @@
 #include "TvdPDICCBasedColorSpace.h"
 #include "TvdPDIndexedColorSpace.h"
 #include "TvdPDLabColorSpace.h"
+#include "TvdPDLexer.h"
 #include "TvdPDSeparationColorSpace.h"
 
 namespace vandrel::pdf {
@@ -118,20 +119,8 @@ std::unique_ptr<TvdPDColorSpace> makeICCBased(const TvdPDArray& array) {
 
 // Hex digits of a string, two per byte; a pair that is not hex gives 0.
 uint8_t hexPair(char hi, char lo) {
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') {
-      return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-      return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-      return c - 'A' + 10;
-    }
-    return -1;
-  };
-  const int h = digit(hi);
-  const int l = digit(lo);
+  const int h = TvdPDLexer::HexValue(static_cast<uint8_t>(hi));
+  const int l = TvdPDLexer::HexValue(static_cast<uint8_t>(lo));
   return h < 0 || l < 0 ? 0 : static_cast<uint8_t>(h * 16 + l);
 }
 
