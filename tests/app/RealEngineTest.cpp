@@ -1,6 +1,5 @@
 // The wizard's step 3 and its save tile against the real engine library on a real
 // scanned document.
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -86,9 +85,7 @@ TEST(RealEngine, RecognisesAThreePageTiffAndSavesEveryPageAsSearchablePdf) {
   // Saved as a searchable PDF, every page goes through the engine's workers although
   // only the first was recognised for the preview.
   vandrel::apptest::UrlRecorder opened;
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
   form.findChild<TMetroTile*>(QStringLiteral("AdvMetroTilePreviewCreate"))->click();
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
   EXPECT_EQ(sink.Messages, std::vector<QString>{});
   ASSERT_TRUE(QFileInfo(target).isFile());
   EXPECT_EQ(opened.Urls, std::vector<QUrl>{QUrl::fromLocalFile(target)});

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,12 +44,10 @@ class DocumentSave : public ::testing::Test {
     Wizard.ZIDIR->Engine_InitializeAdvanced(&Wizard.CfgObj, &Wizard.OcrObj, &Wizard.ImgObj);
     Wizard.SourceFile = QStringLiteral("/data/scans/Rechnung.jpeg");
     Wizard.TmpFile = Wizard.SourceFile;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &Opened, "Open");
     QObject::connect(&Save, &TDocumentSave::StateChanged, [this] {
       Gauge.push_back({Save.State().GaugePosition, Run.State().CreateEnabled});
     });
   }
-  void TearDown() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
   // Recognises the first page of a file of that many pages, as step 3 does, and
   // clears the call log so it shows only what saving does.

@@ -4,7 +4,6 @@
 #include <QBitmap>
 #include <QAbstractButton>
 #include <QLabel>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -254,7 +253,6 @@ TEST_F(FormMain, StoppedJobShowsItsMessageAlone) {
 
 TEST_F(FormMain, HelpOpensTheLanguagesPdfBesideTheProgramWhenThere) {
   vandrel::apptest::UrlRecorder recorder;
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
   {
     QSettings ini(Xdg.SettingsFile(), QSettings::IniFormat);
     ini.setValue(QStringLiteral("Language"), QStringLiteral("en"));
@@ -272,7 +270,6 @@ TEST_F(FormMain, HelpOpensTheLanguagesPdfBesideTheProgramWhenThere) {
   pdf.close();
   QTest::keyClick(Find<QWidget>(*form, u"FlatCheckListBoxSettingsLanguages"), Qt::Key_F1);
   EXPECT_EQ(recorder.Urls, std::vector<QUrl>{QUrl::fromLocalFile(pdf.fileName())});
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
   EXPECT_EQ(form->LogoUrl(), QStringLiteral("https://www.mirekon.example/en/vandrel/"));
 }
@@ -308,7 +305,6 @@ TEST_F(FormMain, SavingAPdfsPagesThenStartingOver) {
   const int pages[] = {30, 60};
   FakeZidir_ScriptPagesJob(pages, 2, ZIDIR_OK);
   vandrel::apptest::UrlRecorder opened;
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
   auto form = MakeForm();
   ASSERT_TRUE(form->FormCreate());
   form->show();
@@ -349,7 +345,6 @@ TEST_F(FormMain, SavingAPdfsPagesThenStartingOver) {
     EXPECT_TRUE(Find<QWidget>(*form, tile)->isEnabled());
   }
   EXPECT_EQ(opened.Urls, std::vector<QUrl>{QUrl::fromLocalFile(target)});
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
   // Another interface language keeps the tile saying that it starts over.
   form->InitLanguage(QStringLiteral("en"));
@@ -369,7 +364,6 @@ TEST_F(FormMain, SavingAPdfsPagesThenStartingOver) {
 TEST_F(FormMain, BackFromTheSavedStateRestoresTheSaveTile) {
   FakeZidir_Reset(1, nullptr, 0, ZIDIR_OK);
   vandrel::apptest::UrlRecorder opened;
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
   auto form = MakeForm();
   ASSERT_TRUE(form->FormCreate());
   form->show();
@@ -379,7 +373,6 @@ TEST_F(FormMain, BackFromTheSavedStateRestoresTheSaveTile) {
   auto* create = Find<TMetroTile>(*form, u"AdvMetroTilePreviewCreate");
   create->click();
   ASSERT_EQ(create->text(), form->LangStrings[16]);
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
   Find<QAbstractButton>(*form, u"AdvMetroTilePreviewBack")->click();
   EXPECT_EQ(form->VisibleScreen()->objectName(), QStringLiteral("RzPanelSettings"));
@@ -400,7 +393,6 @@ TEST_F(FormMain, ClosingWhileSavingStopsTheJobQuietly) {
   const int pages[] = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50};
   FakeZidir_ScriptPagesJob(pages, 10, ZIDIR_OK);
   vandrel::apptest::UrlRecorder opened;
-  QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
   auto form = MakeForm();
   ASSERT_TRUE(form->FormCreate());
   form->show();
@@ -409,7 +401,6 @@ TEST_F(FormMain, ClosingWhileSavingStopsTheJobQuietly) {
   SaveAnswer = TSaveDialogAnswer{Xdg.Path() + QStringLiteral("/scan (OCR).pdf"), 1};
   QTimer::singleShot(250, form.get(), &QWidget::close);
   Find<TMetroTile>(*form, u"AdvMetroTilePreviewCreate")->click();
-  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
   EXPECT_TRUE(Sink.Messages.empty());
   EXPECT_EQ(FakeZidir_Calls("Engine_Uninitialize"), 1);

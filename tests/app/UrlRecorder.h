@@ -1,6 +1,8 @@
-// Records the addresses the program asks the desktop to open.
+// Records the file addresses the program asks the desktop to open, instead of the
+// desktop opening them, for as long as the recorder lives.
 #pragma once
 
+#include <QDesktopServices>
 #include <QObject>
 #include <QUrl>
 
@@ -12,6 +14,11 @@ class UrlRecorder : public QObject {
   Q_OBJECT
 
  public:
+  UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+  ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  UrlRecorder(const UrlRecorder&) = delete;
+  UrlRecorder& operator=(const UrlRecorder&) = delete;
+
   Q_INVOKABLE void Open(const QUrl& url) { Urls.push_back(url); }
   std::vector<QUrl> Urls;
 };
