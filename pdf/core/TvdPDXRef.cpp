@@ -20,10 +20,12 @@ bool IsWordByte(int c) {
   return TvdPDLexer::IsRegular(c);
 }
 
-// Position of the first "startxref" (any letter case) standing as a word, or npos.
+// Position of the last "startxref" (any letter case) standing as a word, or npos:
+// an incremental update appends its own, and the newest one leads to the newest
+// cross-reference section.
 size_t FindStartxrefWord(std::string_view text) {
   static constexpr std::string_view kWord = "startxref";
-  for (size_t i = 0; i + kWord.size() <= text.size(); ++i) {
+  for (size_t i = text.size() < kWord.size() ? 0 : text.size() - kWord.size() + 1; i-- > 0;) {
     bool match = true;
     for (size_t k = 0; k < kWord.size() && match; ++k) {
       match = std::tolower(static_cast<unsigned char>(text[i + k])) == kWord[k];
