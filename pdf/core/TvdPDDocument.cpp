@@ -30,7 +30,13 @@ void TvdPDDocument::LoadDocument(std::unique_ptr<TvdBaseStream> Stream, bool /*D
     FIsEncrypted = FBaseDoc->GetIsEncrypted();
     FCatalog = std::make_unique<TvdPDCatalog>(FBaseDoc->GetDocRoot());
   } catch (const ExInvalidPassword&) {
+    // Without a password the caller is asked for one; a password that was given and
+    // does not open the document is reported as such.
+    const bool asked = !FPassword.empty();
     CloseDocument();
+    if (asked) {
+      throw;
+    }
     throw ExPasswordRequired();
   } catch (...) {
     CloseDocument();

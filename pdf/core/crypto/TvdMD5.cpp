@@ -68,6 +68,9 @@ void TvdMD5::Transform(const uint8_t* Block) {
 }
 
 void TvdMD5::Update(std::span<const uint8_t> Data) {
+  if (Data.empty()) {
+    return;
+  }
   size_t used = FCount % 64;
   FCount += Data.size();
   size_t i = 0;

@@ -62,6 +62,9 @@ void Absorb(std::array<uint8_t, N>& Buffer,
             uint64_t& Count,
             std::span<const uint8_t> Data,
             F&& Transform) {
+  if (Data.empty()) {
+    return;
+  }
   size_t used = Count % N;
   Count += Data.size();
   size_t i = 0;
