@@ -26,11 +26,11 @@
 #include <vector>
 
 #include "RenderTiff.h"
-#include "TvdPageRange.h"
 #include "TvdPDDocument.h"
 #include "TvdPDDocumentRenderer.h"
 #include "TvdPDExceptions.h"
 #include "TvdPDStream.h"
+#include "TvdPageRange.h"
 
 using namespace vandrel::pdf;
 

@@ -143,9 +143,9 @@ TvdCryptMethod TvdEncryptionSettings::FilterMethod(std::string_view Name) const 
 TvdUserPermissions TvdEncryptionSettings::PermissionsFromP() const {
   using T = TvdUserPermissionsType;
   const std::pair<uint32_t, T> bits[] = {
-      {0x4, T::AllowPrint},          {0x8, T::AllowModify},       {0x10, T::AllowCopy},
-      {0x20, T::AllowAnnotation},    {0x100, T::AllowFormFill},   {0x200, T::AllowAccessibility},
-      {0x400, T::AllowDocAssembly},  {0x800, T::AllowHighResPrint}};
+      {0x4, T::AllowPrint},         {0x8, T::AllowModify},        {0x10, T::AllowCopy},
+      {0x20, T::AllowAnnotation},   {0x100, T::AllowFormFill},    {0x200, T::AllowAccessibility},
+      {0x400, T::AllowDocAssembly}, {0x800, T::AllowHighResPrint}};
   TvdUserPermissions out = 0;
   for (const auto& [bit, type] : bits) {
     const bool upper = bit >= 0x100;
