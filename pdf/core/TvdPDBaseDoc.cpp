@@ -42,8 +42,7 @@ void TvdPDBaseDoc::OpenEncrypted(TvdPDDictionary& Encrypt, const std::string& AP
     throw ExInvalidPassword();
   }
   auto* ref = FTrailer->LookupRefObj("Encrypt");
-  const int32_t encryptNum =
-      ref != nullptr && ref->IsIndirectRef() ? ref->GetObjNumber() : -1;
+  const int32_t encryptNum = ref != nullptr && ref->IsIndirectRef() ? ref->GetObjNumber() : -1;
   auto handler = std::make_unique<TvdStandardSecurityHandler>(std::move(*settings), encryptNum);
   if (!handler->Authenticate(APassword)) {
     throw ExInvalidPassword();

@@ -86,8 +86,8 @@ class TvdPDBaseObject {
   void SetIsChanged(bool Value) { FIsChanged = Value; }
 
  protected:
-  int32_t FObjNumber = -1;          // -1 for a direct object
-  uint32_t FGenNumber = 0xFFFFFFFF; // all bits for a direct object
+  int32_t FObjNumber = -1;           // -1 for a direct object
+  uint32_t FGenNumber = 0xFFFFFFFF;  // all bits for a direct object
   bool FIsChanged = false;
 };
 

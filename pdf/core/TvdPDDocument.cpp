@@ -49,8 +49,8 @@ void TvdPDDocument::ReadVersion(TvdBaseStream& Stream) {
   head->Reset();
   std::string text;
   for (int c = head->GetChar(); c >= 0; c = head->GetChar()) {
-    if (c == 0 || c == 9 || c == 10 || c == 13 || c == ' ' || c == '(' || c == ')' ||
-        c == '/' || c == '<' || c == '>' || c == '[' || c == ']') {
+    if (c == 0 || c == 9 || c == 10 || c == 13 || c == ' ' || c == '(' || c == ')' || c == '/' ||
+        c == '<' || c == '>' || c == '[' || c == ']') {
       break;
     }
     text.push_back(static_cast<char>(c));

@@ -53,7 +53,8 @@ class TvdPDParser {
   Token Take();
   std::unique_ptr<TvdPDBaseObject> Parse(int Depth, int32_t AObjNum, uint32_t AGenNum);
   std::unique_ptr<TvdPDBaseObject> MakeStream(std::unique_ptr<TvdPDBaseObject> Dict,
-                                              int32_t AObjNum, uint32_t AGenNum);
+                                              int32_t AObjNum,
+                                              uint32_t AGenNum);
   // Replaces every string in Obj by its deciphered bytes, except the signature value
   // (/Contents of a signature dictionary), which is stored in the clear.
   void DecryptStrings(TvdPDBaseObject& Obj, int32_t AObjNum, uint32_t AGenNum, int Depth);

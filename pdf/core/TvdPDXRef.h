@@ -141,9 +141,9 @@ class TvdPDXRef {
   uint64_t FMaxEntries;
   std::unique_ptr<TvdObjectStream> FObjectStream;  // the one object stream kept unpacked
   const TvdStandardSecurityHandler* FSecurity = nullptr;
-  int FTableBusy = 0;                              // table reads and rebuilds in progress
-  std::vector<int32_t> FFetching;                  // objects being fetched, outermost first
-  std::map<int64_t, int64_t> FEndstreams;          // search start -> "endstream" found
+  int FTableBusy = 0;                      // table reads and rebuilds in progress
+  std::vector<int32_t> FFetching;          // objects being fetched, outermost first
+  std::map<int64_t, int64_t> FEndstreams;  // search start -> "endstream" found
 };
 
 }  // namespace vandrel::pdf

@@ -1,7 +1,8 @@
 // Every PDF of the shared corpus: it opens with the page count qpdf reports and every
 // object of its cross-reference can be fetched, or (encrypted files whose user password
-// is not empty, hopeless files) it fails with one of the layer's messages. qpdf's answers are kept in a cache beside the test
-// binary, so only the first run pays for them.
+// is not empty, hopeless files) it fails with one of the layer's messages. qpdf's
+// answers are kept in a cache beside the test binary, so only the first run pays for
+// them.
 #include <gtest/gtest.h>
 
 #include <array>
