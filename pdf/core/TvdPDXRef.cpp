@@ -503,6 +503,11 @@ std::unique_ptr<TvdPDBaseObject> TvdPDXRef::FetchRetrying(int32_t ANum) {
   return obj;
 }
 
+void TvdPDXRef::SetSecurityHandler(const TvdStandardSecurityHandler* AHandler) {
+  FSecurity = AHandler;
+  FObjectStream.reset();  // an object stream unpacked before was read undeciphered
+}
+
 std::unique_ptr<TvdPDBaseObject> TvdPDXRef::FetchOnce(int32_t ANum) {
   if (ANum < 0 || IndexOf(ANum) >= FEntries.size()) {
     return std::make_unique<TvdPDError>();
@@ -520,6 +525,7 @@ std::unique_ptr<TvdPDBaseObject> TvdPDXRef::FetchOnce(int32_t ANum) {
     auto sub = FStream->MakeSubStream(e.FOffset, 0, false);
     sub->Reset();
     TvdPDParser parser(this, std::make_unique<TvdPDLexer>(std::move(sub)), true);
+    parser.SetSecurityHandler(FSecurity);
     auto num = parser.GetObject();
     if (num->IsCommand()) {
       num = parser.GetObject();
