@@ -108,5 +108,32 @@ TEST(TextShowTest, TJAdjustmentMovesTheNextGlyph) {
   }
 }
 
+// Clipping modes: the glyphs shown in modes 4 to 7 clip what follows ET; a text
+// object without them leaves the clip alone, and q/Q bound the text clip.
+TEST(TextShowTest, ClippingModesClipToTheGlyphsAtTheEndOfTheTextObject) {
+  struct Case {
+    const char* text;
+    bool insideH;  // ink on the H's stem after a fill of the whole page
+    bool besideH;  // ink beside the glyph
+  };
+  const Case cases[] = {
+      {"BT /F1 40 Tf 7 Tr 20 30 Td (H) Tj ET", true, false},
+      {"BT /F1 40 Tf 5 Tr 20 30 Td (H) Tj ET", true, false},
+      {"BT /F1 40 Tf 0 Tr 20 30 Td (H) Tj ET", true, true},
+      // A clipping mode with no outline shown leaves nothing visible.
+      {"BT /F1 40 Tf 7 Tr 20 30 Td ( ) Tj ET", false, false},
+      {"q BT /F1 40 Tf 7 Tr 20 30 Td (H) Tj ET Q", true, true},
+  };
+  for (const Case& c : cases) {
+    ContentRun run(kHelvetica);
+    TvdPDImageDevice dev;
+    run.Run({std::string(c.text) + " 0 0 200 100 re f"}, &dev);
+    const TvdPixelBuffer page = dev.TakePage();
+    ASSERT_FALSE(page.Data.empty());
+    EXPECT_EQ(darkest(page, 21, 45, 29, 68) < 128, c.insideH) << c.text;
+    EXPECT_EQ(darkest(page, 60, 0, 200, 100) < 128, c.besideH) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace vandrel::pdf
