@@ -135,5 +135,30 @@ TEST(TextShowTest, ClippingModesClipToTheGlyphsAtTheEndOfTheTextObject) {
   }
 }
 
+// Vertical writing: each glyph hangs from its vertical origin (the position
+// vector from /W2, else half the width and /DW2's 880), and the pen moves down by
+// the vertical advance and by TJ numbers.
+TEST(TextShowTest, VerticalWritingPlacesGlyphsDownTheLine) {
+  ContentRun run(
+      "<< /Font << /V << /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-V"
+      " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /DW 1000"
+      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+      " /W2 [1 [-900 300 800]] >>] >> >> >>");
+  std::vector<std::string> chars;
+  for (const std::string& line :
+       run.RunOne("BT /V 10 Tf 100 50 Td <00010002> Tj [<0001> 500 <0002>] TJ ET")) {
+    if (line.rfind("DrawChar", 0) == 0) {
+      chars.push_back(line);
+    }
+  }
+  const std::vector<std::string> expected = {
+      "DrawChar 97 42 0 -9 1 ",
+      "DrawChar 95 32.2 0 -10 2 ",
+      "DrawChar 97 23 0 -9 1 ",
+      "DrawChar 95 8.2 0 -10 2 ",
+  };
+  EXPECT_EQ(chars, expected);
+}
+
 }  // namespace
 }  // namespace vandrel::pdf
