@@ -99,6 +99,9 @@ std::optional<TvdPixelBuffer> TvdPDImage::DecodePixels(int64_t maxPixels) {
     } else {
       makeColorSpace();
       makeMasks();
+      if (GetImageType() == TvdStreamType::stJPX) {
+        makeJPXSoftMask();
+      }
       if (!FColorMap) {
         return std::nullopt;
       }
