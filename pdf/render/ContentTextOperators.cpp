@@ -75,7 +75,7 @@ void TvdPDContentStream::showText(const TvdPDBaseObject* operand) {
       advance += FState->GetWordSpace();
     }
     advance *= scaling;
-    if (size != 0) {
+    if (size != 0 && !hidden()) {
       FExportDev->DrawChar(*FState, FState->GetCurX(), FState->GetCurY() + FState->GetRise(),
                            advance, 0, info.CID, info.GID, std::string(info.CharName));
     }
