@@ -14,7 +14,6 @@
 //                                    own resolution, other pages at N dpi
 //
 // A file that cannot be opened gives the layer's message on stderr and exit status 1.
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,12 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "RenderPng.h"
 #include "RenderTiff.h"
-#include "TvdPageRange.h"
 #include "TvdPDDocument.h"
 #include "TvdPDDocumentRenderer.h"
 #include "TvdPDExceptions.h"
 #include "TvdPDStream.h"
+#include "TvdPageRange.h"
 
 using namespace vandrel::pdf;
 
@@ -154,16 +154,6 @@ std::optional<RenderArgs> ParseRenderArgs(int argc, char** argv) {
   args.file = positional[0];
   args.out = positional[1];
   return args;
-}
-
-// The premultiplied ARGB32 picture is Cairo's own image format.
-bool WritePng(TvdPixelBuffer& picture, const std::string& path) {
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      picture.Data.data(), CAIRO_FORMAT_ARGB32, picture.Width, picture.Height, picture.Stride);
-  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-                  cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
 }
 
 int Render(const RenderArgs& args) {
