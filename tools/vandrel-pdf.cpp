@@ -16,7 +16,6 @@
 // Every command takes --password PW (UTF-8) for an encrypted file; without it the empty
 // password is tried. A file that cannot be opened gives the layer's message on stderr
 // ("Invalid password" for a wrong password) and exit status 1.
-#include <cairo.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "RenderPng.h"
 #include "RenderTiff.h"
 #include "TvdPDDocument.h"
 #include "TvdPDDocumentRenderer.h"
@@ -161,16 +161,6 @@ std::optional<RenderArgs> ParseRenderArgs(int argc, char** argv) {
   args.file = positional[0];
   args.out = positional[1];
   return args;
-}
-
-// The premultiplied ARGB32 picture is Cairo's own image format.
-bool WritePng(TvdPixelBuffer& picture, const std::string& path) {
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      picture.Data.data(), CAIRO_FORMAT_ARGB32, picture.Width, picture.Height, picture.Stride);
-  const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS &&
-                  cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return ok;
 }
 
 int Render(const RenderArgs& args) {
