@@ -6,14 +6,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -105,7 +105,8 @@ class PdfStep : public ::testing::Test {
   }
   // Answers the password dialogs that come up, in turn, with Answers (nothing: Cancel);
   // returns the prompts they showed.
-  std::shared_ptr<std::vector<QString>> AnswerPasswords(std::vector<std::optional<QString>> Answers) {
+  std::shared_ptr<std::vector<QString>> AnswerPasswords(
+      std::vector<std::optional<QString>> Answers) {
     auto prompts = std::make_shared<std::vector<QString>>();
     auto* timer = new QTimer(Form.get());
     QObject::connect(timer, &QTimer::timeout, timer, [prompts, Answers, timer] {
