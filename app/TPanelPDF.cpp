@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
 #include <exception>
@@ -21,6 +23,7 @@ namespace vandrel::app {
 namespace {
 
 constexpr QRect ContentRect{32, 100, 714, 305};
+constexpr int kPasswordTries = 3;
 
 }  // namespace
 
@@ -92,15 +95,31 @@ bool TPanelPDF::OpenDocument(const QString& fileName) {
   }
   // A fresh facade, so that a file that fails to open leaves the shown one as it was.
   auto document = std::make_unique<pdf::TvdPDFDocument>();
-  try {
-    if (!document->LoadFromFile(QFile::encodeName(fileName).toStdString())) {
-      // Refused without an error (a password was needed): say so rather than nothing.
-      ShowConversionError(fileName);
-      return false;
+  int tries = 0;
+  bool cancelled = false;
+  document->OnPassword = [&](pdf::TvdCustomPDFDocument&, std::string& password, bool& proceed) {
+    if (++tries > kPasswordTries) {
+      proceed = false;
+    } else if (!AskPassword(tries > 1, password)) {
+      cancelled = true;
+      proceed = false;
     }
+  };
+  bool loaded = false;
+  try {
+    loaded = document->LoadFromFile(QFile::encodeName(fileName).toStdString());
   } catch (const std::exception& e) {
     // The general error handler reports what the facade raised; the step stays as it was.
+    document->OnPassword = nullptr;
     TCrashReporter::Instance().Report(QString::fromLocal8Bit(e.what()));
+    return false;
+  }
+  document->OnPassword = nullptr;
+  if (!loaded) {
+    // Refused without an error: after wrong passwords say so; Cancel changes nothing.
+    if (!cancelled) {
+      ShowConversionError(fileName);
+    }
     return false;
   }
   FViewer->SetDocument(nullptr);
@@ -139,6 +158,23 @@ void TPanelPDF::CloseDocument() {
   FViewer->hide();
   FDrop->show();
   FClear->hide();
+}
+
+bool TPanelPDF::AskPassword(bool retry, std::string& password) {
+  QInputDialog dialog(this);
+  dialog.setObjectName(QStringLiteral("PasswordDialogPDF"));
+  dialog.setWindowTitle(FState.LangStrings[59]);
+  dialog.setLabelText(FState.LangStrings[retry ? 61 : 60]);
+  dialog.setInputMode(QInputDialog::TextInput);
+  dialog.setTextEchoMode(QLineEdit::Password);
+  dialog.setOkButtonText(FNext->text());
+  dialog.setCancelButtonText(FCancel->text());
+  if (dialog.exec() != QDialog::Accepted) {
+    return false;
+  }
+  password = dialog.textValue().toStdString();
+  dialog.setTextValue(QString());
+  return true;
 }
 
 void TPanelPDF::ShowConversionError(const QString& fileName) {

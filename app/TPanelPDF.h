@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "TWizardState.h"
 
@@ -39,9 +40,10 @@ class TPanelPDF : public QWidget {
             QWidget* parent = nullptr);
   ~TPanelPDF() override;
 
-  // Opens a PDF through the facade. Errors the facade raises go to the application's
-  // general error handler and change nothing; a file that needs a password it was not
-  // given shows the conversion dialog. True when the document is shown.
+  // Opens a PDF through the facade. A file that the empty password does not open asks
+  // for its password, up to three times; Cancel changes nothing, three wrong passwords
+  // show the conversion dialog. Errors the facade raises go to the application's
+  // general error handler and change nothing. True when the document is shown.
   bool OpenDocument(const QString& fileName);
   // Files dropped on the drop zone: only the first counts.
   void DropFiles(const QStringList& files);
@@ -70,6 +72,10 @@ class TPanelPDF : public QWidget {
  private:
   void ChooseFile();
   void ShowConversionError(const QString& fileName);
+  // The password dialog: true with Password (UTF-8) set when the user gave one, false
+  // on Cancel. Retry says that the last password was wrong. The password is only held
+  // in memory for the load.
+  bool AskPassword(bool retry, std::string& password);
 
   TWizardState& FState;
   TMessageSink& FMessages;

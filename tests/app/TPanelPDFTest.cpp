@@ -5,17 +5,21 @@
 #include <tiffio.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 #include "AppTestSupport.h"
 #include "TCrashReporter.h"
@@ -99,6 +103,39 @@ class PdfStep : public ::testing::Test {
     EXPECT_TRUE(static_cast<QObject*>(Widget(u"RzPanelPDFDrop"))->event(&drop));
     delete data;
   }
+  // Answers the password dialogs that come up, in turn, with Answers (nothing: Cancel);
+  // returns the prompts they showed.
+  std::shared_ptr<std::vector<QString>> AnswerPasswords(
+      std::vector<std::optional<QString>> Answers) {
+    auto prompts = std::make_shared<std::vector<QString>>();
+    auto* timer = new QTimer(Form.get());
+    QObject::connect(timer, &QTimer::timeout, timer, [prompts, Answers, timer] {
+      auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || dialog->objectName() != QStringLiteral("PasswordDialogPDF")) {
+        return;
+      }
+      EXPECT_EQ(dialog->textEchoMode(), QLineEdit::Password);
+      prompts->push_back(dialog->labelText());
+      const auto& answer = Answers[std::min(prompts->size(), Answers.size()) - 1];
+      if (prompts->size() >= Answers.size()) {
+        timer->stop();
+      }
+      if (answer) {
+        dialog->setTextValue(*answer);
+        dialog->accept();
+      } else {
+        dialog->reject();
+      }
+    });
+    timer->start(5);
+    return prompts;
+  }
+  QString Locked() {
+    QFile seed(QStringLiteral(VANDREL_ENCRYPTED_SEED));
+    EXPECT_TRUE(seed.open(QIODevice::ReadOnly));
+    return File(QStringLiteral("locked-aes.pdf"), seed.readAll());
+  }
+
   void ExpectConversionDialog(const QString& file) {
     ASSERT_EQ(Sink.TaskDialogs.size(), 1u);
     const vandrel::apptest::CapturingSink::TaskDialog expected{
@@ -198,8 +235,10 @@ TEST_F(PdfStep, FailuresShowTheConversionDialogAndStayOnTheStep) {
   EXPECT_FALSE(Widget(u"AdvGaugeCirclePDF")->isVisible());
   QDir().mkpath(Form->TempFolder());
 
-  // A file that needs a password: refused without an error, still said.
+  // A file that no password opens: refused without an error after three tries, still
+  // said.
   Sink.TaskDialogs.clear();
+  AnswerPasswords({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
   const QString locked =
       File(QStringLiteral("locked.pdf"),
            BlankPdf(1).replace("trailer << /Root 1 0 R >>",
@@ -208,6 +247,31 @@ TEST_F(PdfStep, FailuresShowTheConversionDialogAndStayOnTheStep) {
   EXPECT_FALSE(Form->PanelPDF().OpenDocument(locked));
   ExpectConversionDialog(locked);
   EXPECT_EQ(Form->SourceFile, pdf);  // the document shown before stays
+  EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(PdfStep, PasswordDialogOpensProtectedFilesAndCancelChangesNothing) {
+  const QString pdf = File(QStringLiteral("Doc.pdf"), BlankPdf(2));
+  ASSERT_TRUE(Form->PanelPDF().OpenDocument(pdf));
+  const QString locked = Locked();
+  // Cancel: the step stays as it was, without a message.
+  auto prompts = AnswerPasswords({std::nullopt});
+  EXPECT_FALSE(Form->PanelPDF().OpenDocument(locked));
+  EXPECT_EQ(prompts->size(), 1u);
+  EXPECT_EQ(Form->SourceFile, pdf);
+  EXPECT_TRUE(Sink.TaskDialogs.empty());
+  // Three wrong passwords: the conversion dialog, and still the old document.
+  prompts = AnswerPasswords({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
+  EXPECT_FALSE(Form->PanelPDF().OpenDocument(locked));
+  EXPECT_EQ(*prompts, (std::vector<QString>{Form->LangStrings[60], Form->LangStrings[61],
+                                            Form->LangStrings[61]}));
+  ExpectConversionDialog(locked);
+  EXPECT_EQ(Form->SourceFile, pdf);
+  // The right password on the second try opens it.
+  prompts = AnswerPasswords({QStringLiteral("wrong"), QStringLiteral("user")});
+  EXPECT_TRUE(Form->PanelPDF().OpenDocument(locked));
+  EXPECT_EQ(prompts->size(), 2u);
+  EXPECT_EQ(Form->SourceFile, locked);
   EXPECT_TRUE(Reports.empty());
 }
 
