@@ -1,5 +1,5 @@
 // Fuzz target of the JBIG2 decoding core. The first two input bytes give the length of
-// the globals, which follow them; the rest is the embedded JBIG2 stream. Page 1 is
+// the globals, which follow them; the rest is the embedded JBIG2 stream. The page is
 // decoded with a lower pixel limit than the filter's, so that one input stays fast.
 #include <algorithm>
 #include <cstddef>

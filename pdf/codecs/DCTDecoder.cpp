@@ -735,6 +735,13 @@ void DCTDecoder::EmitRow(uint8_t* row) {
   } else if (ColorTransformed()) {
     ConvertYCbCrRow(lines[0], lines[1], lines[2], FNumComps == 4 ? lines[3] : nullptr,
                     FNumComps == 4, row, width);
+  } else if (FNumComps == 4) {
+    for (size_t x = 0; x < width; ++x, row += 4) {
+      row[0] = lines[0][x];
+      row[1] = lines[1][x];
+      row[2] = lines[2][x];
+      row[3] = lines[3][x];
+    }
   } else {
     for (size_t x = 0; x < width; ++x) {
       for (int i = 0; i < FNumComps; ++i) {

@@ -74,7 +74,9 @@ size_t unknownGenericLength(std::span<const uint8_t> data) {
   }
   const bool mmr = data[17] & 1;
   const int gbTemplate = (data[17] >> 1) & 3;
-  const size_t start = 18 + (mmr ? 0 : (gbTemplate == 0 ? 8 : 2));
+  const bool extTemplate = (data[17] >> 4) & 1;
+  const size_t start =
+      18 + (mmr ? 0 : 2 * JBIG2GenericRegion::AdaptivePixelCount(gbTemplate, extTemplate));
   for (size_t i = start; i + 6 <= data.size(); ++i) {
     if (mmr ? (data[i] == 0x00 && data[i + 1] == 0x00) : (data[i] == 0xFF && data[i + 1] == 0xAC)) {
       return i + 6;
@@ -185,8 +187,22 @@ std::vector<JBIG2SegmentHeader*> JBIG2Decoder::Referred(const JBIG2SegmentHeader
   return out;
 }
 
+// The page wanted, or else the first page the stream describes: an embedded stream holds
+// one page, but some writers associate its segments with a page number other than 1.
+uint32_t JBIG2Decoder::PageToDecode() const {
+  if (FPages.contains(FImageindex)) {
+    return FImageindex;
+  }
+  for (const auto& s : FSegments) {
+    if (!s->Global && s->SegmentType == kPageInformation) {
+      return s->PageAssociation;
+    }
+  }
+  return FImageindex;
+}
+
 void JBIG2Decoder::DecodePage() {
-  auto pit = FPages.find(FImageindex);
+  auto pit = FPages.find(PageToDecode());
   if (pit == FPages.end()) {
     return;
   }
@@ -321,11 +337,9 @@ void JBIG2Decoder::DecodeGenericRegion(JBIG2SegmentHeader& s) {
   p.MMR = flags & 1;
   p.GBTEMPLATE = (flags >> 1) & 3;
   p.TPGDON = (flags >> 3) & 1;
-  if (!p.MMR && (flags & 0x10)) {
-    throw JBIG2Error("extended generic template not supported");
-  }
+  p.EXTTEMPLATE = (flags >> 4) & 1;
   if (!p.MMR) {
-    const int n = p.GBTEMPLATE == 0 ? 8 : 2;
+    const int n = 2 * JBIG2GenericRegion::AdaptivePixelCount(p.GBTEMPLATE, p.EXTTEMPLATE);
     for (int i = 0; i < n; ++i) {
       p.GBAT[static_cast<size_t>(i)] = r.I8();
     }

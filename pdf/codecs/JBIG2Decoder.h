@@ -1,7 +1,8 @@
 // Decoding core of the JBIG2Decode filter: a JBIG2 stream in the embedded organisation
 // of ISO 32000-1 7.4.7 (ITU-T T.88 Annex D.3: segment headers each followed by their
 // data, no file header), with the global segments of the JBIG2Globals stream, decoded
-// into the bitmap of page 1.
+// into the bitmap of page 1 (or, when the stream has no page 1, of the first page it
+// describes).
 //
 // Decode never throws on damaged or unsupported data: it stops at the first segment it
 // cannot decode, keeps what the page holds so far and reports why in Error(). Only
@@ -26,14 +27,15 @@ class JBIG2Decoder {
   JBIG2Decoder(std::span<const uint8_t> data, std::span<const uint8_t> globals);
   ~JBIG2Decoder();
 
-  // Decodes page 1; true when every segment it needed decoded. Page() is empty when
-  // the stream has no page 1 or no page information for it.
+  // Decodes the page; true when every segment it needed decoded. Page() is empty when
+  // the stream has no page information.
   bool Decode();
 
   const JBIG2Bitmap& Page() const { return FPage; }
   const std::string& Error() const { return FError; }
 
-  // The page to deliver (1 unless changed before Decode).
+  // The page to deliver (1 unless changed before Decode); when the stream has no such
+  // page, the first one with page information is delivered instead.
   uint32_t FImageindex = 1;
   // Pixels that all decoding procedures together may produce before Decode gives up:
   // four pages of the largest size.
@@ -41,6 +43,7 @@ class JBIG2Decoder {
 
  private:
   void ParseSegments(std::span<const uint8_t> data, bool global);
+  uint32_t PageToDecode() const;
   void DecodePage();
   JBIG2SegmentHeader* Find(uint32_t segmentNr, uint32_t page);
   // Decodes a segment once; dictionaries and intermediate regions keep a result.

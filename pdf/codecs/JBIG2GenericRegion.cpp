@@ -28,6 +28,12 @@ constexpr uint32_t kSltpContext[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
 // significant bit, the adaptive pixels at their nominal places. The fixed pixels form
 // runs on the rows above and on the current row; each run slides right with x and takes
 // in one new pixel, so a pixel costs a few reads whatever the template.
+//
+// The extended template spans the sixteen places of template 0: the four nearest pixels
+// (x-1 on the current row, x-1 to x+1 on the row above) are fixed and the other twelve
+// are adaptive. Its bits follow the nominal places of A1 to A12, so with every adaptive
+// pixel at its nominal place it forms exactly the contexts of template 0, and typical
+// prediction reuses template 0's SLTP context.
 struct Run {
   int dy;
   int lo;
@@ -37,17 +43,31 @@ struct Run {
 struct Template {
   Run runs[3];
   int runCount;
-  int atShift[4];  // bit of each adaptive pixel
+  int atShift[12];  // bit of each adaptive pixel
   int atCount;
 };
-constexpr Template kTemplates[4] = {
+constexpr Template kTemplates[5] = {
     {{{-2, -1, 1, 12}, {-1, -2, 2, 5}, {0, -4, -1, 0}}, 3, {4, 10, 11, 15}, 4},
-    {{{-2, -1, 2, 9}, {-1, -2, 2, 4}, {0, -3, -1, 0}}, 3, {3, 0, 0, 0}, 1},
-    {{{-2, -1, 1, 7}, {-1, -2, 1, 3}, {0, -2, -1, 0}}, 3, {2, 0, 0, 0}, 1},
-    {{{-1, -3, 1, 5}, {0, -4, -1, 0}, {0, 0, 0, 0}}, 2, {4, 0, 0, 0}, 1},
+    {{{-2, -1, 2, 9}, {-1, -2, 2, 4}, {0, -3, -1, 0}}, 3, {3}, 1},
+    {{{-2, -1, 1, 7}, {-1, -2, 1, 3}, {0, -2, -1, 0}}, 3, {2}, 1},
+    {{{-1, -3, 1, 5}, {0, -4, -1, 0}, {0, 0, 0, 0}}, 2, {4}, 1},
+    // Extended: A1 (-2,0), A2 (0,-2), A3 (-2,-1), A4 (-1,-2), A5 (1,-2), A6 (2,-1),
+    // A7 (-3,0), A8 (-4,0), A9 (2,-2), A10 (3,-1), A11 (-2,-2), A12 (-3,-1).
+    {{{-1, -1, 1, 6}, {0, -1, -1, 0}, {0, 0, 0, 0}},
+     2,
+     {1, 13, 9, 14, 12, 5, 2, 3, 11, 4, 15, 10},
+     12},
 };
+constexpr int kExtendedTemplate = 4;
 
 }  // namespace
+
+int JBIG2GenericRegion::AdaptivePixelCount(int gbTemplate, bool extTemplate) {
+  if (gbTemplate == 0) {
+    return extTemplate ? kTemplates[kExtendedTemplate].atCount : kTemplates[0].atCount;
+  }
+  return 1;
+}
 
 JBIG2Bitmap JBIG2GenericRegion::DecodeArith(const JBIG2GenericRegionParams& params,
                                             JBIG2ArithmeticDecoder& decoder,
@@ -68,7 +88,7 @@ JBIG2Bitmap JBIG2GenericRegion::DecodeArith(const JBIG2GenericRegionParams& para
         continue;
       }
     }
-    const Template& tp = kTemplates[t];
+    const Template& tp = kTemplates[t == 0 && params.EXTTEMPLATE ? kExtendedTemplate : t];
     uint32_t run[3] = {0, 0, 0};
     for (int i = 0; i < tp.runCount; ++i) {
       const Run& r = tp.runs[i];

@@ -158,7 +158,7 @@ JBIG2SegmentResult JBIG2SymbolDictionary::Decode(
         gp.GBW = w;
         gp.GBH = h;
         gp.GBTEMPLATE = SDTEMPLATE;
-        gp.GBAT = SDAT;
+        std::copy(SDAT.begin(), SDAT.end(), gp.GBAT.begin());
         sym = JBIG2GenericRegion::DecodeArith(gp, *arith, contexts->Generic);
       } else {
         const int32_t REFAGGNINST = need(decodeInt(IAAI, SDHUFFAGGINST));

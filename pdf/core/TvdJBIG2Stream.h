@@ -1,11 +1,12 @@
 // JBIG2Decode: a JBIG2 stream in the embedded organisation (ISO 32000-1 7.4.7, ITU-T T.88
-// Annex D.3) decoded into the packed rows of page 1, 0 = black (each byte of the page
+// Annex D.3) decoded into the packed rows of its page, 0 = black (each byte of the page
 // bitmap inverted). The whole page is decoded on the first read, by the JBIG2 core of
 // pdf_codecs, and kept until the stream is destroyed; Reset rewinds to its first byte.
 //
 // Damaged or unsupported data never throws: decoding stops at the first segment that
 // cannot be decoded, the page as far as it got is delivered, and GetError tells why. A
-// stream without page 1 or without its page information yields no bytes.
+// stream without page information yields no bytes. The page is page 1, or the first
+// page the stream describes when its segments name another page.
 #pragma once
 
 #include <cstdint>

@@ -46,7 +46,7 @@ void TvdPDContentStream::paint(Paint&& draw) {
   if (!FState->IsCurrentPoint()) {
     return;
   }
-  if (FState->IsCurrentPath()) {
+  if (FState->IsCurrentPath() && !hidden()) {
     draw();
   }
   pathEnd();

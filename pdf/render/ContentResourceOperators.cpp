@@ -72,7 +72,7 @@ void TvdPDContentStream::opGState(Args a) {
 }
 
 void TvdPDContentStream::opShade(Args a) {
-  if (FPageResource == nullptr) {
+  if (FPageResource == nullptr || hidden()) {
     return;
   }
   const TvdPDBaseObject* obj =

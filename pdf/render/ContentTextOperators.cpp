@@ -94,7 +94,7 @@ void TvdPDContentStream::showText(const TvdPDBaseObject* operand) {
     } else {
       dx = (info.Dx * size + spacing) * scaling;
     }
-    if (size != 0) {
+    if (size != 0 && !hidden()) {
       if (type3 != nullptr) {
         showType3Glyph(*type3, info, x, y);
       } else {

@@ -1,5 +1,6 @@
 // XObjects (Do), soft masks of ExtGStates and inline images: the operators that
 // hand images and forms to the device.
+#include "ObjectReading.h"
 #include "TvdMemoryStream.h"
 #include "TvdPDContentStream.h"
 #include "TvdPDDictionary.h"
@@ -26,11 +27,16 @@ void drawImage(TvdPDExportDevice& dev, TvdPDState& state, TvdPDImage& image) {
 }  // namespace
 
 void TvdPDContentStream::opXObject(Args a) {
-  if (FPageResource == nullptr) {
+  if (FPageResource == nullptr || hidden()) {
     return;
   }
   const std::string& name = As<TvdPDName>(a[0].get())->GetValue();
   TvdPDBaseObject* obj = FPageResource->LookUp(TvdPDResourceCategory::XObject, name);
+  // An XObject belonging to optional content that is off is not drawn (ISO 32000-1 8.11.3.3).
+  if (const TvdPDDictionary* dict = reading::dictOf(obj);
+      dict != nullptr && hiddenBy(dict->LookUp("OC"))) {
+    return;
+  }
   TvdPDXObject* xobject = obj != nullptr ? FCache.GetXObject(obj, FPageResource, name) : nullptr;
   if (xobject == nullptr) {
     return;
@@ -59,6 +65,9 @@ void TvdPDContentStream::applySoftMask(const TvdPDDictionary* smask) {
 void TvdPDContentStream::drawInlineImage(std::unique_ptr<TvdPDDictionary> dict,
                                          size_t start,
                                          size_t end) {
+  if (hidden()) {
+    return;
+  }
   auto source = std::make_unique<TvdMemoryStream>(FBytes, start, end - start, true);
   std::shared_ptr<TvdPDDictionary> shared(std::move(dict));
   std::unique_ptr<TvdPDStream> decoded = TvdPDFilterManager::GetFilter(shared, std::move(source));

@@ -88,8 +88,21 @@ ImageRowConverter ImageRowConverter::ForGray(const TvdPDImageColorMap& map, int 
   return c;
 }
 
+bool ImageRowConverter::ConvertsAverages(int bits) const {
+  return FMode == Mode::Generic && FColorKey.empty() && (bits == 8 || bits == 16) &&
+         FMap != nullptr && FMap->GetColorSpace() != nullptr &&
+         FMap->GetColorSpace()->GetMode() != TvdColorSpaceMode::csIndexed;
+}
+
 void ImageRowConverter::Convert(const TvdPDImageStream& samples, int width, uint8_t* out) const {
-  const uint8_t* s = samples.GetSamples().data();
+  Convert(samples.GetSamples(), width, out);
+  if (!FColorKey.empty()) {
+    applyColorKey(samples, width, out);
+  }
+}
+
+void ImageRowConverter::Convert(std::span<const uint8_t> samples, int width, uint8_t* out) const {
+  const uint8_t* s = samples.data();
   const size_t w = static_cast<size_t>(width);
   const size_t n = static_cast<size_t>(FNComps);
   switch (FMode) {
@@ -106,7 +119,7 @@ void ImageRowConverter::Convert(const TvdPDImageStream& samples, int width, uint
       } else {
         for (size_t x = 0; x < w; ++x) {
           int64_t gray = 0;
-          FMap->GetGray(samples.GetSamples(), x * n, gray);
+          FMap->GetGray(samples, x * n, gray);
           out[x] = toByte(gray);
         }
       }
@@ -130,16 +143,13 @@ void ImageRowConverter::Convert(const TvdPDImageStream& samples, int width, uint
     case Mode::Generic:
       for (size_t x = 0; x < w; ++x) {
         TvdRGB rgb;
-        FMap->GetRGB(samples.GetSamples(), x * n, rgb);
+        FMap->GetRGB(samples, x * n, rgb);
         out[4 * x] = toByte(rgb.R);
         out[4 * x + 1] = toByte(rgb.G);
         out[4 * x + 2] = toByte(rgb.B);
         out[4 * x + 3] = 255;
       }
       break;
-  }
-  if (!FColorKey.empty()) {
-    applyColorKey(samples, width, out);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vandrel::pdf {
@@ -31,6 +32,14 @@ class ImageRowConverter {
   int Channels() const { return FMode == Mode::Stencil || FMode == Mode::Gray ? 1 : 4; }
   // Writes width x Channels() bytes for the current row of samples.
   void Convert(const TvdPDImageStream& samples, int width, uint8_t* out) const;
+  // The same for a row of one byte per sample (as TvdPDImageStream::GetSamples gives),
+  // without a colour key.
+  void Convert(std::span<const uint8_t> samples, int width, uint8_t* out) const;
+  // Whether an average of samples converts to about the average of their colours, so
+  // that a picture may be reduced before it is converted: 8- and 16-bit samples of a
+  // space other than Indexed, without a colour key, and a conversion that costs more
+  // than table reads.
+  bool ConvertsAverages(int bits) const;
 
  private:
   enum class Mode { Stencil, Gray, OneComponent, SeparableRGB, Generic };

@@ -13,6 +13,29 @@ void cellSpan(int64_t i, int64_t n, int64_t size, int64_t& start, int64_t& end) 
   end = std::max(start + 1, (i + 1) * size / n);
 }
 
+// Sums the source pixels of each output column's span, N channels per pixel (N known
+// at compile time for the common counts, so the inner loop unrolls).
+template <size_t N>
+void sumColumns(const uint8_t* src,
+                const int* colStart,
+                const int* colEnd,
+                size_t dstWidth,
+                size_t channels,
+                uint32_t* out) {
+  const size_t n = N != 0 ? N : channels;
+  for (size_t x = 0; x < dstWidth; ++x) {
+    const uint8_t* p = src + static_cast<size_t>(colStart[x]) * n;
+    const uint8_t* end = src + static_cast<size_t>(colEnd[x]) * n;
+    uint32_t* o = out + x * n;
+    std::fill(o, o + n, 0);
+    for (; p < end; p += n) {
+      for (size_t c = 0; c < n; ++c) {
+        o[c] += p[c];
+      }
+    }
+  }
+}
+
 }  // namespace
 
 ImageRowScaler::ImageRowScaler(int srcWidth,
@@ -41,6 +64,7 @@ ImageRowScaler::ImageRowScaler(int srcWidth,
       cellSpan(x, dstWidth, srcWidth, start, end);
       FColStart[static_cast<size_t>(x)] = static_cast<int>(start);
       FColEnd[static_cast<size_t>(x)] = static_cast<int>(end);
+      FColInverse.push_back(1.0 / static_cast<double>(end - start));
     }
   }
 }
@@ -57,17 +81,22 @@ void ImageRowScaler::readReduced() {
     return;
   }
   const size_t channels = static_cast<size_t>(FChannels);
-  uint32_t* out = FReduced.data();
-  for (size_t x = 0; x < static_cast<size_t>(FDstWidth); ++x) {
-    const size_t start = static_cast<size_t>(FColStart[x]);
-    const size_t end = static_cast<size_t>(FColEnd[x]);
-    for (size_t c = 0; c < channels; ++c) {
-      uint32_t sum = 0;
-      for (size_t s = start; s < end; ++s) {
-        sum += src[s * channels + c];
-      }
-      out[x * channels + c] = sum;
-    }
+  const size_t width = static_cast<size_t>(FDstWidth);
+  const int* starts = FColStart.data();
+  const int* ends = FColEnd.data();
+  switch (channels) {
+    case 1:
+      sumColumns<1>(src, starts, ends, width, channels, FReduced.data());
+      break;
+    case 3:
+      sumColumns<3>(src, starts, ends, width, channels, FReduced.data());
+      break;
+    case 4:
+      sumColumns<4>(src, starts, ends, width, channels, FReduced.data());
+      break;
+    default:
+      sumColumns<0>(src, starts, ends, width, channels, FReduced.data());
+      break;
   }
 }
 
@@ -104,14 +133,15 @@ const uint8_t* ImageRowScaler::NextRow() {
       break;
     }
   }
-  const uint64_t rows = static_cast<uint64_t>(y1 - y0);
+  // The averages, by multiplying with the reciprocal of each box's pixel count
+  // (a division per sample is the costliest step of a large reduction).
+  const double perRow = 1.0 / static_cast<double>(y1 - y0);
   const size_t channels = static_cast<size_t>(FChannels);
   for (size_t x = 0; x < static_cast<size_t>(FDstWidth); ++x) {
-    const uint64_t cols = FIdentityColumns ? 1 : static_cast<uint64_t>(FColEnd[x] - FColStart[x]);
-    const uint64_t n = rows * cols;
+    const double scale = FIdentityColumns ? perRow : perRow * FColInverse[x];
     for (size_t c = 0; c < channels; ++c) {
       const size_t i = x * channels + c;
-      FOut[i] = static_cast<uint8_t>((FSums[i] + n / 2) / n);
+      FOut[i] = static_cast<uint8_t>(std::min(255.0, static_cast<double>(FSums[i]) * scale + 0.5));
     }
   }
   return FOut.data();

@@ -37,8 +37,9 @@ class ImageRowScaler {
   int FChannels;
   Source FSource;
   bool FIdentityColumns;
-  std::vector<int> FColStart;  // per output column: first source column, and
-  std::vector<int> FColEnd;    // one past the last
+  std::vector<int> FColStart;       // per output column: first source column, and
+  std::vector<int> FColEnd;         // one past the last
+  std::vector<double> FColInverse;  // 1 / the span's width
   std::vector<uint8_t> FSrcRow;
   std::vector<uint32_t> FReduced;  // sums over each output column's box
   std::vector<uint64_t> FSums;     // FReduced summed over the rows of a box

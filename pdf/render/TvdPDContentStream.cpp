@@ -65,16 +65,16 @@ const TvdPDContentStream::Operator* TvdPDContentStream::findOperator(std::string
       {"'", 1, "s", &C::opNextLineShow},
       {"B", 0, "", &C::opFillStroke},
       {"B*", 0, "", &C::opEOFillStroke},
-      {"BDC", 2, "mD", &C::opNone},
+      {"BDC", 2, "mD", &C::opBeginMarkedContent},
       {"BI", 0, "", &C::opBeginImage},
-      {"BMC", 1, "m", &C::opNone},
+      {"BMC", 1, "m", &C::opBeginMarkedContent},
       {"BT", 0, "", &C::opBeginText},
       {"BX", 0, "", &C::opNone},
       {"CS", 1, "m", &C::opStrokeColorSpace},
       {"DP", 2, "mD", &C::opNone},
       {"Do", 1, "m", &C::opXObject},
       {"EI", 0, "", &C::opNone},
-      {"EMC", 0, "", &C::opNone},
+      {"EMC", 0, "", &C::opEndMarkedContent},
       {"ET", 0, "", &C::opEndText},
       {"EX", 0, "", &C::opNone},
       {"F", 0, "", &C::opFill},
@@ -163,6 +163,10 @@ void TvdPDContentStream::TakePendingFrom(TvdPDContentStream& previous) {
   FArgs = std::move(previous.FArgs);
   previous.FArgs.clear();
   FFontChanged = previous.FFontChanged;
+  // A marked-content section may span the streams of a page.
+  FMarkedHidden = std::move(previous.FMarkedHidden);
+  FHiddenSections = previous.FHiddenSections;
+  FMarkedOverflow = previous.FMarkedOverflow;
 }
 
 void TvdPDContentStream::Display(TvdPDExportDevice* aExportDev,

@@ -113,11 +113,20 @@ class TvdPDContentStream {
   void setColorN(bool fill, Args args);
   void setDeviceColor(bool fill, std::shared_ptr<TvdPDColorSpace> space, Args args);
 
+  // Inside a marked-content section whose optional content is off nothing is painted;
+  // the graphics state and clipping still change (ISO 32000-1 8.11.3.2).
+  bool hidden() const { return FHiddenSections > 0; }
+  // An /OC entry of an XObject or of BDC properties: true when it hides its content.
+  bool hiddenBy(const TvdPDBaseObject* oc);
+
   // Handlers, one per operator family.
   void opNone(Args) {}
   void opSave(Args);
   void opRestore(Args);
   void opConcat(Args);
+  // Marked content (BMC, BDC, EMC) with optional content.
+  void opBeginMarkedContent(Args);
+  void opEndMarkedContent(Args);
   // Paths and clips.
   void opMoveTo(Args);
   void opLineTo(Args);
@@ -207,6 +216,10 @@ class TvdPDContentStream {
   // own colour operators are ignored (ISO 32000-1 9.6.5).
   bool FIsGlyphProc = false;
   bool FUncolouredGlyph = false;
+  // Open marked-content sections, each whether it hides; deeper nesting is only counted.
+  std::vector<bool> FMarkedHidden;
+  int FHiddenSections = 0;
+  size_t FMarkedOverflow = 0;
 };
 
 }  // namespace vandrel::pdf

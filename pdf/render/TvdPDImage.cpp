@@ -4,8 +4,10 @@
 
 #include "ObjectReading.h"
 #include "TvdJPXStream.h"
+#include "TvdMemoryStream.h"
 #include "TvdPDColorSpace.h"
 #include "TvdPDDeviceColorSpaces.h"
+#include "TvdPDDictionary.h"
 #include "TvdPDFilterManager.h"
 #include "TvdPDImageColorMap.h"
 #include "TvdPDResource.h"
@@ -207,6 +209,37 @@ void TvdPDImage::makeMasks() {
       FMask->FBitsPerComponent = 1;
     }
   }
+}
+
+void TvdPDImage::makeJPXSoftMask() {
+  if (FIsMask || FImageMask || (FSoftMask && !FSoftMaskFromJPX)) {
+    return;
+  }
+  FSoftMask.reset();
+  FSoftMaskFromJPX = false;
+  const auto inData = reading::number(entry("SMaskInData", {}));
+  auto* jpx = GetStream() ? dynamic_cast<TvdJPXStream*>(GetStream()->GetStream()) : nullptr;
+  const TvdJPXImageInfo* info = jpx != nullptr ? jpx->GetImageInfo() : nullptr;
+  if (!inData || *inData == 0 || info == nullptr || !info->HasAlpha) {
+    return;
+  }
+  std::vector<uint8_t> alpha = jpx->GetAlpha();
+  if (alpha.empty()) {
+    return;
+  }
+  auto maskDict = std::make_shared<TvdPDDictionary>();
+  maskDict->Add("Width", std::make_unique<TvdPDInteger>(static_cast<int32_t>(info->Width)));
+  maskDict->Add("Height", std::make_unique<TvdPDInteger>(static_cast<int32_t>(info->Height)));
+  maskDict->Add("BitsPerComponent", std::make_unique<TvdPDInteger>(info->BitsPerComponent));
+  maskDict->Add("ColorSpace", std::make_unique<TvdPDName>("DeviceGray"));
+  FSoftMask = std::make_unique<TvdPDImage>(
+      GetParentDoc(), GetResourceElement(), std::move(maskDict),
+      std::make_unique<TvdMemoryStream>(
+          std::make_shared<const TvdMemoryStream::Bytes>(std::move(alpha))));
+  FSoftMask->FIsMask = true;
+  FSoftMaskFromJPX = true;
+  // 2: the colours are premultiplied by the opacity, as if matted with zero samples.
+  FMatte.assign(*inData == 2 ? static_cast<size_t>(std::max(0, info->NoOfComps)) : 0, 0.0);
 }
 
 TvdPDImage* TvdPDImage::GetMask() {

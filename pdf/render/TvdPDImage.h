@@ -106,6 +106,9 @@ class TvdPDImage final : public TvdPDXObject {
   // False when the data hold no image that can be decoded.
   bool adoptJPXLayout();
   void makeMasks();
+  // With /SMaskInData and no /SMask, the opacity channel of JPEG 2000 data becomes the
+  // soft mask (ISO 32000-1 8.9.5, Table 89); made afresh for every decoding.
+  void makeJPXSoftMask();
   // Rewinds the data for a new decoding; false when they cannot be read.
   bool rewind();
   // For an image mask (or a /Mask stream): whether samples 0 and 1 paint.
@@ -129,6 +132,7 @@ class TvdPDImage final : public TvdPDXObject {
   bool FMasksMade = false;
   std::unique_ptr<TvdPDImage> FMask;
   std::unique_ptr<TvdPDImage> FSoftMask;
+  bool FSoftMaskFromJPX = false;
   bool FHasColorKeyMask = false;
   std::vector<double> FColorKeyRange;  // min, max per component
   std::vector<double> FMatte;          // /Matte of this image's soft mask

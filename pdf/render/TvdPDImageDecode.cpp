@@ -27,19 +27,54 @@ constexpr int64_t kMaxPicturePixels = int64_t{1} << 26;
 // One image of the picture (the image itself or its mask) being decoded.
 struct Layer {
   Layer(TvdStream* stream, int width, int nComps, int bits, ImageRowConverter conv)
-      : unpacker(stream, width, nComps, bits), converter(std::move(conv)), fWidth(width) {}
+      : unpacker(stream, width, nComps, bits),
+        converter(std::move(conv)),
+        fWidth(width),
+        fComps(nComps),
+        fBits(bits) {}
   TvdPDImageStream unpacker;
   ImageRowConverter converter;
   int fWidth;
+  int fComps;
+  int fBits;
+  int fDstWidth = 0;
+  // The samples are reduced first and the smaller rows converted (see ConvertsAverages).
+  bool fConvertReduced = false;
+  std::vector<uint8_t> fConverted;
   std::unique_ptr<ImageRowScaler> scaler;
 
   void Start(int srcHeight, int dstWidth, int dstHeight) {
+    fDstWidth = dstWidth;
+    fConvertReduced =
+        (dstWidth < fWidth || dstHeight < srcHeight) && converter.ConvertsAverages(fBits);
+    if (fConvertReduced) {
+      fConverted.resize(static_cast<size_t>(dstWidth) * static_cast<size_t>(converter.Channels()));
+      scaler = std::make_unique<ImageRowScaler>(fWidth, srcHeight, dstWidth, dstHeight, fComps,
+                                                [this](uint8_t* row) {
+                                                  const bool more = unpacker.GetLine();
+                                                  const auto samples = unpacker.GetSamples();
+                                                  std::copy(samples.begin(), samples.end(), row);
+                                                  return more;
+                                                });
+      return;
+    }
     scaler = std::make_unique<ImageRowScaler>(fWidth, srcHeight, dstWidth, dstHeight,
                                               converter.Channels(), [this](uint8_t* row) {
                                                 const bool more = unpacker.GetLine();
                                                 converter.Convert(unpacker, fWidth, row);
                                                 return more;
                                               });
+  }
+
+  // The next row of the picture, valid until the next call.
+  const uint8_t* NextRow() {
+    const uint8_t* row = scaler->NextRow();
+    if (!fConvertReduced) {
+      return row;
+    }
+    converter.Convert(std::span(row, static_cast<size_t>(fDstWidth) * static_cast<size_t>(fComps)),
+                      fDstWidth, fConverted.data());
+    return fConverted.data();
   }
 };
 
@@ -99,6 +134,9 @@ std::optional<TvdPixelBuffer> TvdPDImage::DecodePixels(int64_t maxPixels) {
     } else {
       makeColorSpace();
       makeMasks();
+      if (GetImageType() == TvdStreamType::stJPX) {
+        makeJPXSoftMask();
+      }
       if (!FColorMap) {
         return std::nullopt;
       }
@@ -156,7 +194,7 @@ std::optional<TvdPixelBuffer> TvdPDImage::DecodePixels(int64_t maxPixels) {
     if (FImageMask) {
       auto out = TvdPixelBuffer::Make(outW, outH, TvdPixelBuffer::Format::A8);
       for (int y = 0; y < outH; ++y) {
-        const uint8_t* row = image.scaler->NextRow();
+        const uint8_t* row = image.NextRow();
         std::copy(row, row + outW, out.Row(y));
       }
       return out;
@@ -181,8 +219,8 @@ std::optional<TvdPixelBuffer> TvdPDImage::DecodePixels(int64_t maxPixels) {
 
     auto out = TvdPixelBuffer::Make(outW, outH, TvdPixelBuffer::Format::ARGB32Premultiplied);
     for (int y = 0; y < outH; ++y) {
-      const uint8_t* c = image.scaler->NextRow();
-      const uint8_t* m = mask ? mask->scaler->NextRow() : nullptr;
+      const uint8_t* c = image.NextRow();
+      const uint8_t* m = mask ? mask->NextRow() : nullptr;
       auto* px = reinterpret_cast<uint32_t*>(out.Row(y));
       for (int x = 0; x < outW; ++x, c += 4) {
         if (m == nullptr) {

@@ -14,12 +14,17 @@ namespace vandrel::pdf {
 namespace {
 
 // Images are decoded at up to this many pixels per device pixel (by area), so
-// a large scan drawn small is reduced while it is decoded.
-constexpr double kDecodeOversampling = 4.0;
+// a large scan drawn small is reduced (box-filtered) while it is decoded, and Cairo
+// only resamples a picture of about the device's resolution.
+constexpr double kDecodeOversampling = 1.0;
 constexpr int64_t kMinDecodePixels = 1 << 16;
 // Image pixels enlarged at least this much keep hard edges (nearest
 // neighbour) unless the image asks for interpolation.
 constexpr double kNearestUpscale = 4.0;
+// Pictures shrunk less than this are resampled bilinearly: Cairo's filter for real
+// reductions costs far more, and a picture decoded near the device's resolution
+// gains nothing from it.
+constexpr double kBilinearDownscale = 0.7;
 
 cairo_filter_t chooseFilter(const cairo_matrix_t& m, int width, int height, bool interpolate) {
   // Device pixels per image pixel along the image's two axes.
@@ -29,7 +34,7 @@ cairo_filter_t chooseFilter(const cairo_matrix_t& m, int width, int height, bool
   if (scale >= kNearestUpscale && !interpolate) {
     return CAIRO_FILTER_NEAREST;
   }
-  return scale > 1.0 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
+  return scale > kBilinearDownscale ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
 }
 
 // A Cairo pattern over the decoded pixels (borrowed: the buffer outlives it),

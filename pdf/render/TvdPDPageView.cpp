@@ -7,6 +7,7 @@
 #include <set>
 
 #include "ObjectReading.h"
+#include "OptionalContent.h"
 #include "TvdPDArray.h"
 #include "TvdPDContents.h"
 #include "TvdPDDictionary.h"
@@ -241,6 +242,11 @@ void TvdPDPageView::drawAnnotAppearance(TvdPDExportDevice& dev,
   }
   // Invisible (1), Hidden (2) and NoView (32) annotations are not shown.
   if (annot->LookUpInt("F", 0) & (1 | 2 | 32)) {
+    return;
+  }
+  // So are annotations of optional content that is off.
+  if (const TvdPDBaseObject* oc = annot->LookUp("OC");
+      oc != nullptr && !FCache.GetOptionalContent().IsVisible(oc)) {
     return;
   }
   TvdPDBaseObject* chosen = chooseAppearance(*annot, value);

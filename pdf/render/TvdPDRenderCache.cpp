@@ -2,7 +2,9 @@
 
 #include <exception>
 
+#include "OptionalContent.h"
 #include "TvdPDArray.h"
+#include "TvdPDBaseDoc.h"
 #include "TvdPDColorSpace.h"
 #include "TvdPDDictionary.h"
 #include "TvdPDFont.h"
@@ -23,6 +25,21 @@ bool TvdPDRenderBudget::clockExpired() const {
 }
 
 TvdPDRenderCache::TvdPDRenderCache(TvdPDBaseDoc* aDoc) : FDoc(aDoc) {}
+
+const OptionalContent& TvdPDRenderCache::GetOptionalContent() {
+  if (!FOptionalContent) {
+    const TvdPDDictionary* properties = nullptr;
+    try {
+      if (FDoc != nullptr) {
+        properties = FDoc->GetDocRoot()->LookUpAs<TvdPDDictionary>("OCProperties");
+      }
+    } catch (const std::exception&) {
+      properties = nullptr;
+    }
+    FOptionalContent = std::make_unique<OptionalContent>(properties);
+  }
+  return *FOptionalContent;
+}
 
 TvdPDRenderCache::~TvdPDRenderCache() = default;
 

@@ -19,6 +19,7 @@
 
 namespace vandrel::pdf {
 
+class OptionalContent;
 class TvdPDBaseDoc;
 class TvdPDBaseObject;
 class TvdPDColorSpace;
@@ -100,6 +101,10 @@ class TvdPDRenderCache {
 
   TvdPDRenderBudget& GetBudget() { return FBudget; }
 
+  // The optional-content states of the document's default configuration, read on
+  // first use (without a document or catalog, every group is on).
+  const OptionalContent& GetOptionalContent();
+
   // Largest content stream decoded, and the total of decoded bytes kept.
   static constexpr size_t kMaxContentBytes = size_t{256} << 20;
   static constexpr size_t kMaxKeptBytes = size_t{64} << 20;
@@ -122,6 +127,7 @@ class TvdPDRenderCache {
   std::unordered_map<const void*, std::shared_ptr<const std::vector<uint8_t>>> FContent;
   size_t FKeptBytes = 0;
   TvdPDRenderBudget FBudget;
+  std::unique_ptr<OptionalContent> FOptionalContent;
 };
 
 }  // namespace vandrel::pdf

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Renders the pages of the corpus PDFs that show no text (the manifest's features
 carry no font tag; with --with-text every readable PDF) with vandrel-pdf at 100 dpi and compares each page with MuPDF's
-rendering (mutool draw -c gray -r 100), and poppler's (pdftocairo) with the same
-reference, by the team's rule: both pictures grey, reduced 4 times with a box
+rendering (mutool draw -c rgb -r 100: its grey output paints separation, DeviceN, Lab
+and indexed colours black), and poppler's (pdftocairo) with the same reference, by the
+team's rule: both pictures grey, reduced 4 times with a box
 filter; alike when the sizes agree within 2 pixels and at most 1 % of the reduced
 pixels differ by more than 64 grey levels.
 
@@ -118,13 +119,13 @@ def main():
                 for f in (ref, ours, poppler + '.png'):
                     if os.path.exists(f):
                         os.remove(f)
-                run(['mutool', 'draw', '-q', '-c', 'gray', '-r', '100', '-o', ref, pdf,
+                run(['mutool', 'draw', '-q', '-c', 'rgb', '-r', '100', '-o', ref, pdf,
                      str(page)], args.timeout, mutool_seconds)
                 if not os.path.exists(ref) or not readable(ref):
                     continue  # the reference cannot draw it either
                 status, message = run([args.vandrel_pdf, 'render', '--dpi', '100', '--pages',
                                        str(page), pdf, ours], args.timeout, ours_seconds)
-                run(['pdftocairo', '-png', '-gray', '-singlefile', '-r', '100', '-f', str(page),
+                run(['pdftocairo', '-png', '-singlefile', '-r', '100', '-f', str(page),
                      '-l', str(page), pdf, poppler], args.timeout)
                 compared += 1
                 if status == 1:

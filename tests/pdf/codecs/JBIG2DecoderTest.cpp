@@ -435,8 +435,6 @@ TEST(JBIG2Page, DamagedOrUnsupportedStreamsStopWithAnError) {
   const auto good = stream({{0, 48, pageInfo(10, 2)}, {1, 38, blackRegion(0, 0, 2, 0)}});
   auto truncatedHeader = good;
   truncatedHeader.resize(good.size() - blackRegion(0, 0, 2, 0).size() - 6);
-  auto extended = blackRegion(0, 0, 2, 0);
-  extended[17] = 0x10;  // arithmetic coding with the extended template
   std::vector<uint8_t> huge;
   put32(huge, 1 << 15);
   put32(huge, 1 << 15);
@@ -455,7 +453,6 @@ TEST(JBIG2Page, DamagedOrUnsupportedStreamsStopWithAnError) {
       {"page larger than 2^28 pixels", stream({{0, 48, pageInfo(1 << 15, 1 << 14)}}), "", false},
       {"region larger than 2^28 pixels", stream({{0, 48, pageInfo(10, 2)}, {1, 38, huge}}), "",
        true},
-      {"extended template", stream({{0, 48, pageInfo(10, 2)}, {1, 38, extended}}), "", true},
       {"referred segment missing",
        stream({{0, 48, pageInfo(10, 2)}, {1, 42, std::vector<uint8_t>(19, 0), 1, {7}}}), "", true},
       {"truncated page information", stream({{0, 48, {0, 0, 0, 10}}}), "", false},
@@ -472,13 +469,99 @@ TEST(JBIG2Page, DamagedOrUnsupportedStreamsStopWithAnError) {
   }
 }
 
-TEST(JBIG2Page, StreamsWithoutPageOneGiveNoPage) {
-  for (const auto& data :
-       {std::vector<uint8_t>{}, stream({{1, 38, blackRegion(0, 0, 2, 0)}}),
-        stream({{0, 48, pageInfo(10, 2), 2}, {1, 38, blackRegion(0, 0, 2, 0), 2}})}) {
+TEST(JBIG2Page, StreamsWithoutPageInformationGiveNoPage) {
+  for (const auto& data : {std::vector<uint8_t>{}, stream({{1, 38, blackRegion(0, 0, 2, 0)}})}) {
     JBIG2Decoder decoder(data, {});
     EXPECT_TRUE(decoder.Decode());
     EXPECT_TRUE(decoder.Page().Empty());
+  }
+}
+
+// An embedded stream holds one page whatever number its segments give it; page 1 wins
+// when there is one.
+TEST(JBIG2Page, PageOtherThanTheFirstIsDecoded) {
+  const std::string B(10, '#'), W(10, '.');
+  struct Case {
+    const char* name;
+    std::vector<Segment> segments;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases = {
+      {"page 2 only", {{0, 48, pageInfo(10, 2), 2}, {1, 38, blackRegion(0, 1, 1, 0), 2}}, {W, B}},
+      {"page 3 before page 1",
+       {{0, 48, pageInfo(10, 1), 3}, {1, 48, pageInfo(10, 2), 1}, {2, 38, blackRegion(0, 0, 1, 0)}},
+       {B, W}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto data = stream(c.segments);
+    JBIG2Decoder decoder(data, {});
+    EXPECT_TRUE(decoder.Decode()) << decoder.Error();
+    EXPECT_EQ(picture(decoder.Page()), c.rows);
+  }
+}
+
+// An immediate generic region of 37 x 23 pixels, arithmetic coded with `flags` and the
+// adaptive pixels `at`, over a fixed run of pseudo-random coded bytes.
+std::vector<uint8_t> arithRegion(uint8_t flags, const std::vector<int8_t>& at) {
+  std::vector<uint8_t> v;
+  put32(v, 37);
+  put32(v, 23);
+  put32(v, 0);
+  put32(v, 0);
+  v.push_back(0);
+  v.push_back(flags);
+  for (int8_t a : at) {
+    v.push_back(static_cast<uint8_t>(a));
+  }
+  uint32_t seed = 12345;
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    v.push_back(static_cast<uint8_t>(seed >> 16));
+  }
+  return v;
+}
+
+std::vector<std::string> decodeRegion(const std::vector<uint8_t>& region) {
+  const auto data = stream({{0, 48, pageInfo(37, 23)}, {1, 38, region}});
+  JBIG2Decoder decoder(data, {});
+  EXPECT_TRUE(decoder.Decode()) << decoder.Error();
+  return picture(decoder.Page());
+}
+
+// The extended template covers the sixteen places of template 0 with four fixed and
+// twelve adaptive pixels: with its adaptive pixels at the places template 0 reads, the
+// same coded data gives the same picture, with and without typical prediction.
+TEST(JBIG2Generic, ExtendedTemplateReadsTheAdaptivePixelsWhereTheySay) {
+  // A1..A12 at their nominal places.
+  const std::vector<int8_t> nominal = {-2, 0, 0,  -2, -2, -1, -1, -2, 1,  -2, 2,  -1,
+                                       -3, 0, -4, 0,  2,  -2, 3,  -1, -2, -2, -3, -1};
+  // Template 0's four adaptive pixels moved; the extended template names the same
+  // places through A10, A12, A9 and A11, the places template 0's A1 to A4 take by default.
+  const std::vector<int8_t> moved0 = {5, -1, -6, -2, 1, -3, -1, -4};
+  std::vector<int8_t> movedExt = nominal;
+  const int slots[4] = {9, 11, 8, 10};
+  for (int i = 0; i < 4; ++i) {
+    movedExt[2 * slots[i]] = moved0[2 * i];
+    movedExt[2 * slots[i] + 1] = moved0[2 * i + 1];
+  }
+  struct Case {
+    const char* name;
+    std::vector<int8_t> template0;
+    std::vector<int8_t> extended;
+  };
+  const std::vector<Case> cases = {
+      {"nominal places", {3, -1, -3, -1, 2, -2, -2, -2}, nominal},
+      {"moved places", moved0, movedExt},
+  };
+  for (const Case& c : cases) {
+    for (uint8_t tpgdon : {0, 8}) {
+      SCOPED_TRACE(std::string(c.name) + (tpgdon ? " with TPGDON" : ""));
+      const auto expected = decodeRegion(arithRegion(tpgdon, c.template0));
+      EXPECT_EQ(decodeRegion(arithRegion(0x10 | tpgdon, c.extended)), expected);
+      // Different pixels in the context give a different picture.
+      EXPECT_NE(decodeRegion(arithRegion(0x10 | tpgdon, std::vector<int8_t>(24, -1))), expected);
+    }
   }
 }
 

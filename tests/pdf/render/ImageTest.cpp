@@ -309,5 +309,41 @@ TEST(ImageDecoding, InlineImagesReadAbbreviationsAndNamedSpaces) {
   }
 }
 
+// A 4 x 2 JPEG 2000 image (lossless) with an opacity channel: red, green, blue and black
+// with opacities 255, 0, 128, 255, then white, white, black and red with 255, 64, 0, 255.
+constexpr const char* kJPXWithAlpha =
+    "0000000c6a5020200d0a870a00000014667479706a703220000000006a7032200000004f6a70326800000016"
+    "6968647200000002000000040004070700000000000f636f6c72010000000000100000002263646566000400"
+    "0000000001000100000002000200000003000300010000000000b26a703263ff4fff51003200000000000400"
+    "0000020000000000000000000000040000000200000000000000000004070101070101070101070101ff5200"
+    "0c00000001010004040001ff5c00044040ff640025000143726561746564206279204f70656e4a5045472076"
+    "657273696f6e20322e352e30ff90000a0000000000370001ff93df8050144ec3d75c5cee1c3a3fdf80280e19"
+    "6d857fdf802002f0c03fdf80500e7043ee354696014d4cffd9";
+
+TEST(ImageDecoding, JPXOpacityIsTheSoftMaskWithSMaskInData) {
+  const struct {
+    const char* entry;
+    std::vector<uint32_t> pixels;
+  } cases[] = {
+      {"", {kRed, 0xFF00FF00, kBlue, kBlack, kWhite, kWhite, kBlack, kRed}},
+      {"/SMaskInData 0", {kRed, 0xFF00FF00, kBlue, kBlack, kWhite, kWhite, kBlack, kRed}},
+      {"/SMaskInData 1", {kRed, kClear, 0x80000080, kBlack, kWhite, 0x40404040, kClear, kRed}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    ImageDocument doc({{1,
+                        std::string("/Type /XObject /Subtype /Image /Width 4 /Height 2 "
+                                    "/Filter [/ASCIIHexDecode /JPXDecode] ") +
+                            c.entry,
+                        kJPXWithAlpha}});
+    // Drawn twice: the soft mask is made again for each decoding.
+    for (int pass = 0; pass < 2; ++pass) {
+      const auto picture = doc.Image().DecodePixels(kNoCap);
+      ASSERT_TRUE(picture.has_value());
+      EXPECT_EQ(argbPixels(*picture), c.pixels);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vandrel::pdf

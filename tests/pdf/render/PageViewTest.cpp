@@ -103,6 +103,45 @@ TEST(PageView, PagesWithoutContentsAreWhiteWithTheirAnnotations) {
   EXPECT_EQ(pixel(*picture, 20, 80), 0xFF000000u);
 }
 
+// Content of optional-content groups that are off is not painted: marked-content
+// sections (also nested in a visible one), XObjects and annotations with /OC.
+TEST(PageView, OptionalContentThatIsOffIsNotDrawn) {
+  const std::string content =
+      "/OC /Off BDC 0 0 40 100 re f EMC "
+      "/OC /On BDC 40 0 40 100 re f EMC "
+      "/OC /On BDC /Span << >> BDC /OC /Off BDC 80 0 40 100 re f EMC EMC EMC "
+      "/X Do "
+      "/OC /Off BDC 0 0 200 10 re W n EMC 0 0 200 100 re f";
+  auto doc = onePage(
+      "/MediaBox [0 0 200 100] /Contents 13 0 R /Annots [14 0 R] "
+      "/Resources << /Properties << /Off 10 0 R /On 11 0 R >> /XObject << /X 12 0 R >> >>",
+      {"<< /Type /OCG /Name (Off) >>", "<< /Type /OCG /Name (On) >>",
+       streamObj("/Type /XObject /Subtype /Form /BBox [0 0 200 100] /OC 10 0 R",
+                 "120 0 40 100 re f"),
+       streamObj("", content),
+       "<< /Type /Annot /Subtype /Square /Rect [160 50 200 100] /OC 10 0 R /AP << /N 15 0 R >> >>",
+       streamObj("/BBox [0 0 40 50]", "0 0 40 50 re f")},
+      "/OCProperties << /OCGs [10 0 R 11 0 R] /D << /OFF [10 0 R] >> >>");
+  auto picture = TvdPDDocumentRenderer(*doc).RenderPage(1, 72, 72);
+  ASSERT_TRUE(picture.has_value());
+  const struct {
+    int x;
+    int y;
+    uint32_t colour;
+  } probes[] = {
+      {20, 50, 0xFFFFFFFFu},   // hidden section
+      {60, 50, 0xFF000000u},   // visible section
+      {100, 50, 0xFFFFFFFFu},  // hidden inside a visible one
+      {140, 50, 0xFFFFFFFFu},  // hidden form
+      {180, 20, 0xFFFFFFFFu},  // hidden annotation
+      {180, 95, 0xFF000000u},  // the clip of a hidden section still applies
+      {20, 95, 0xFF000000u},
+  };
+  for (const auto& p : probes) {
+    EXPECT_EQ(pixel(*picture, p.x, p.y), p.colour) << p.x << "," << p.y;
+  }
+}
+
 // Records the width of each appearance's /BBox, which tells the appearances of
 // a test apart, and fails on the appearance of width 13.
 class AppearanceProbe : public TvdPDRecordingDevice {
