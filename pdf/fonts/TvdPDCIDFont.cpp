@@ -255,6 +255,23 @@ void TvdPDCIDFont::LoadCollectionUnicode() {
   }
 }
 
+std::string TvdPDCIDFont::GetOrdering() const {
+  if (const size_t dash = FCollection.find('-'); dash != std::string::npos) {
+    return FCollection.substr(dash + 1);
+  }
+  return FCMap->GetOrdering();
+}
+
+std::u32string TvdPDCIDFont::GetCIDUnicode(uint32_t ACID) const {
+  if (FCollectionUnicode) {
+    return FCollectionUnicode->LookupUnicode({ACID, 2});
+  }
+  if (FToUnicode && FCMap->IsIdentity()) {
+    return FToUnicode->LookupUnicode({ACID, 2});
+  }
+  return {};
+}
+
 TvdWritingMode TvdPDCIDFont::WritingMode() const {
   return FCMap->GetWMode() == 1 ? TvdWritingMode::wmVertical : TvdWritingMode::wmHorizontal;
 }

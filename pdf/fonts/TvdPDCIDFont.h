@@ -59,6 +59,13 @@ class TvdPDCIDFont final : public TvdPDFont {
   bool HasCIDToGIDMap() const { return FHasCIDToGID; }
   // "Adobe-Japan1" from /CIDSystemInfo, empty when absent.
   const std::string& GetCollection() const { return FCollection; }
+  // The ordering of the character collection ("Japan1"): from /CIDSystemInfo, else
+  // from a predefined CMap; empty when neither tells.
+  std::string GetOrdering() const;
+  // The text of a CID, for drawing it with an installed font: through the Unicode
+  // map of the font's Adobe collection, else through /ToUnicode when codes are CIDs
+  // (Identity CMaps); empty when unknown.
+  std::u32string GetCIDUnicode(uint32_t ACID) const;
   // The descendant CIDFont dictionary, or nullptr.
   const TvdPDDictionary* GetDescendant() const { return FDescendant; }
 

@@ -5,6 +5,7 @@
 
 #include "GlyphList.h"
 #include "SystemFontLocator.h"
+#include "TvdPDCIDFont.h"
 #include "TvdPDFont.h"
 
 namespace vandrel::pdf {
@@ -57,45 +58,61 @@ std::optional<uint32_t> trueTypeGlyph(const fonts::TvdBaseFontHandler& h,
 
 GlyphOutlines::Entry& GlyphOutlines::entryFor(TvdPDFont& font) {
   auto [it, fresh] = FEntries.try_emplace(&font);
-  if (fresh) {
-    const std::span<const uint8_t> program = font.GetEmbeddedFontStream();
-    if (!program.empty()) {
-      it->second.Handler = FEngine.CreateFontFromStream(program);
-      it->second.Embedded = it->second.Handler != nullptr;
-    }
-    if (it->second.Handler == nullptr) {
-      if (auto file = findSystemFont(font)) {
-        it->second.Handler = FEngine.CreateFontFromFile(*file);
-      }
+  Entry& entry = it->second;
+  if (!fresh) {
+    return entry;
+  }
+  const std::span<const uint8_t> program = font.GetEmbeddedFontStream();
+  if (!program.empty()) {
+    entry.Handler = FEngine.CreateFontFromStream(program);
+    entry.Embedded = entry.Handler != nullptr;
+  }
+  if (entry.Handler != nullptr) {
+    return entry;
+  }
+  if (font.IsCIDFont()) {
+    if (auto file = findCJKFont(static_cast<const TvdPDCIDFont&>(font).GetOrdering())) {
+      entry.Handler = FEngine.CreateFontFromFile(*file);
     }
   }
-  return it->second;
+  if (auto file = findSystemFont(font)) {
+    (entry.Handler == nullptr ? entry.Handler : entry.Fallback) = FEngine.CreateFontFromFile(*file);
+  }
+  return entry;
 }
 
 std::optional<uint32_t> GlyphOutlines::glyphFor(const TvdPDFont& font,
-                                                const Entry& entry,
+                                                const fonts::TvdBaseFontHandler& h,
+                                                bool embedded,
                                                 uint32_t code,
                                                 int32_t gid,
                                                 std::string_view name) {
-  const fonts::TvdBaseFontHandler& h = *entry.Handler;
   if (font.IsCIDFont()) {
-    if (h.IsCIDKeyed()) {
-      return h.GlyphIDForCID(code);
-    }
-    if (entry.Embedded) {
+    if (embedded) {
+      if (h.IsCIDKeyed()) {
+        return h.GlyphIDForCID(code);
+      }
       return gid >= 0 ? static_cast<uint32_t>(gid) : code;
     }
-    return std::nullopt;
+    // An installed font knows characters, not the collection's CIDs.
+    const std::u32string unicode = static_cast<const TvdPDCIDFont&>(font).GetCIDUnicode(code);
+    if (unicode.size() != 1) {
+      return std::nullopt;
+    }
+    const auto encoding = unicode[0] > 0xFFFF ? TvdFontEncoding::Microsoft_Unicode_Full
+                                              : TvdFontEncoding::Microsoft_Unicode_BMPonly;
+    auto g = h.GlyphIDForCharCode(unicode[0], encoding);
+    return g && *g != 0 ? g : std::nullopt;
   }
   if (isSfnt(h.FontType())) {
-    return trueTypeGlyph(h, entry.Embedded && font.IsSymbolic(), code, name);
+    return trueTypeGlyph(h, embedded && font.IsSymbolic(), code, name);
   }
   if (!name.empty()) {
     if (auto g = h.GlyphIDForName(name)) {
       return g;
     }
   }
-  if (!entry.Embedded) {
+  if (!embedded) {
     return std::nullopt;
   }
   return h.GlyphIDForCharCode(code, TvdFontEncoding::None);
@@ -105,26 +122,30 @@ TvdGlyphOutline GlyphOutlines::Find(TvdPDFont& font,
                                     uint32_t code,
                                     int32_t gid,
                                     std::string_view name) {
-  Entry& entry = entryFor(font);
-  if (entry.Handler == nullptr) {
-    return {};
-  }
-  const std::optional<uint32_t> glyph = glyphFor(font, entry, code, gid, name);
-  if (!glyph) {
-    return {};
-  }
-  TvdGlyphOutline result{entry.Handler->GetOutlineForGlyphID(*glyph), entry.Handler->FontMatrix()};
-  // A stand-in font is stretched to the document's width when its own differs much.
-  if (!entry.Embedded && result.Outline != nullptr) {
-    const double wanted = font.GetCharWidth(code);
-    const double own = entry.Handler->AdvanceWidth(*glyph).value_or(0) * result.Matrix[0];
-    if (wanted > 0 && own > 0 && std::fabs(wanted / own - 1) > 0.1) {
-      const double s = wanted / own;
-      result.Matrix[0] *= s;
-      result.Matrix[1] *= s;
+  const Entry& entry = entryFor(font);
+  for (fonts::TvdBaseFontHandler* h : {entry.Handler, entry.Fallback}) {
+    if (h == nullptr) {
+      continue;
     }
+    const bool embedded = entry.Embedded && h == entry.Handler;
+    const std::optional<uint32_t> glyph = glyphFor(font, *h, embedded, code, gid, name);
+    if (!glyph) {
+      continue;
+    }
+    TvdGlyphOutline result{h->GetOutlineForGlyphID(*glyph), h->FontMatrix()};
+    // A stand-in font is stretched to the document's width when its own differs much.
+    if (!embedded && result.Outline != nullptr) {
+      const double wanted = font.GetCharWidth(code);
+      const double own = h->AdvanceWidth(*glyph).value_or(0) * result.Matrix[0];
+      if (wanted > 0 && own > 0 && std::fabs(wanted / own - 1) > 0.1) {
+        const double s = wanted / own;
+        result.Matrix[0] *= s;
+        result.Matrix[1] *= s;
+      }
+    }
+    return result;
   }
-  return result;
+  return {};
 }
 
 }  // namespace vandrel::pdf

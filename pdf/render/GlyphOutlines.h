@@ -1,7 +1,9 @@
 // The outlines a font object's glyphs are drawn with: the embedded font program read
 // by our font readers, or for a font without one (or one no reader accepts) an
-// installed font found through fontconfig. A reader is made once per font object and
-// keeps each glyph's outline once decoded.
+// installed font found through fontconfig (for Chinese, Japanese and Korean
+// collections one with the script's characters first, then one by the font's name for
+// what that lacks). A reader is made once per font object and keeps each glyph's
+// outline once decoded.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +30,13 @@ class GlyphOutlines {
  private:
   struct Entry {
     fonts::TvdBaseFontHandler* Handler = nullptr;
-    bool Embedded = false;
+    fonts::TvdBaseFontHandler* Fallback = nullptr;  // installed, for glyphs Handler lacks
+    bool Embedded = false;                          // Handler reads the font's own program
   };
   Entry& entryFor(TvdPDFont& font);
   static std::optional<uint32_t> glyphFor(const TvdPDFont& font,
-                                          const Entry& entry,
+                                          const fonts::TvdBaseFontHandler& handler,
+                                          bool embedded,
                                           uint32_t code,
                                           int32_t gid,
                                           std::string_view name);

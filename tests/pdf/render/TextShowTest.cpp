@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ContentTestSupport.h"
+#include "SystemFontLocator.h"
 #include "TvdPDImageDevice.h"
 
 namespace vandrel::pdf {
@@ -158,6 +159,32 @@ TEST(TextShowTest, VerticalWritingPlacesGlyphsDownTheLine) {
       "DrawChar 95 8.2 0 -10 2 ",
   };
   EXPECT_EQ(chars, expected);
+}
+
+// A composite font without a program is drawn with installed fonts: the
+// collection's characters with a font of its script, what that font lacks (Latin
+// letters) with the font of the font's name.
+TEST(TextShowTest, CompositeFontsWithoutProgramDrawThroughInstalledFonts) {
+  struct Case {
+    const char* text;
+    bool needsScript;
+  };
+  const Case cases[] = {{"<0048> Tj", false}, {"<3042> Tj", true}};
+  for (const Case& c : cases) {
+    if (c.needsScript && !findCJKFont("Japan1")) {
+      continue;  // no font with Japanese characters installed
+    }
+    ContentRun run(
+        "<< /Font << /J << /Type /Font /Subtype /Type0 /BaseFont /Helvetica"
+        " /Encoding /UniJIS-UCS2-H /DescendantFonts [<< /Type /Font /Subtype /CIDFontType0"
+        " /BaseFont /Helvetica /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1)"
+        " /Supplement 4 >> >>] >> >> >>");
+    TvdPDImageDevice dev;
+    run.Run({std::string("BT /J 40 Tf 20 30 Td ") + c.text + " ET"}, &dev);
+    const TvdPixelBuffer page = dev.TakePage();
+    ASSERT_FALSE(page.Data.empty());
+    EXPECT_LT(darkest(page, 20, 20, 60, 70), 128) << c.text;
+  }
 }
 
 }  // namespace
