@@ -17,10 +17,14 @@ bool IsTiffName(const std::string& Out) {
   return ext == ".tif" || ext == ".tiff";
 }
 
-int RenderTiff(const std::string& In, const std::string& Out, int Dpi, const std::string& Range) {
+int RenderTiff(const std::string& In,
+               const std::string& Out,
+               int Dpi,
+               const std::string& Range,
+               const std::string& Password) {
   try {
     TvdPDFDocument doc;
-    if (!doc.LoadFromFile(In)) {
+    if (!doc.LoadFromFile(In, Password)) {
       std::fputs("Encrypted PDF: Password required for loading\n", stderr);
       return 1;
     }

@@ -13,7 +13,9 @@
 //                                    the engine: one TIFF frame per page, scans at their
 //                                    own resolution, other pages at N dpi
 //
-// A file that cannot be opened gives the layer's message on stderr and exit status 1.
+// Every command takes --password PW (UTF-8) for an encrypted file; without it the empty
+// password is tried. A file that cannot be opened gives the layer's message on stderr
+// ("Invalid password" for a wrong password) and exit status 1.
 
 #include <algorithm>
 #include <cstdio>
@@ -36,10 +38,10 @@ namespace {
 
 int Usage() {
   std::fputs(
-      "usage: vandrel-pdf info FILE\n"
-      "       vandrel-pdf check FILE\n"
-      "       vandrel-pdf stream FILE OBJNUM\n"
-      "       vandrel-pdf render [--dpi N] [--pages RANGE] FILE OUT\n",
+      "usage: vandrel-pdf info [--password PW] FILE\n"
+      "       vandrel-pdf check [--password PW] FILE\n"
+      "       vandrel-pdf stream [--password PW] FILE OBJNUM\n"
+      "       vandrel-pdf render [--password PW] [--dpi N] [--pages RANGE] FILE OUT\n",
       stderr);
   return 2;
 }
@@ -123,6 +125,7 @@ int Stream(TvdPDDocument& doc, const char* objArg) {
 
 struct RenderArgs {
   double dpi = 100;
+  std::string password;
   std::string pages;
   std::string file;
   std::string out;
@@ -133,10 +136,14 @@ std::optional<RenderArgs> ParseRenderArgs(int argc, char** argv) {
   std::vector<std::string> positional;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg == "--dpi" || arg == "--pages") && i + 1 < argc) {
+    if ((arg == "--dpi" || arg == "--pages" || arg == "--password") && i + 1 < argc) {
       const std::string value = argv[++i];
       if (arg == "--pages") {
         args.pages = value;
+        continue;
+      }
+      if (arg == "--password") {
+        args.password = value;
         continue;
       }
       char* end = nullptr;
@@ -158,6 +165,7 @@ std::optional<RenderArgs> ParseRenderArgs(int argc, char** argv) {
 
 int Render(const RenderArgs& args) {
   TvdPDDocument doc;
+  doc.SetPassword(args.password);
   doc.LoadDocument(args.file);
   const std::vector<int64_t> pages = ParsePageRange(args.pages, doc.GetPageCount());
   const size_t placeholder = args.out.find("%d");
@@ -189,7 +197,8 @@ int main(int argc, char** argv) {
       return Usage();
     }
     if (IsTiffName(args->out)) {
-      return RenderTiff(args->file, args->out, static_cast<int>(args->dpi), args->pages);
+      return RenderTiff(args->file, args->out, static_cast<int>(args->dpi), args->pages,
+                        args->password);
     }
     try {
       return Render(*args);
@@ -201,21 +210,32 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     return Usage();
   }
-  std::string command = argv[1];
-  if (!(command == "info" && argc == 3) && !(command == "check" && argc == 3) &&
-      !(command == "stream" && argc == 4)) {
+  const std::string command = argv[1];
+  std::string password;
+  std::vector<char*> positional;
+  for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "--password" && i + 1 < argc) {
+      password = argv[++i];
+    } else {
+      positional.push_back(argv[i]);
+    }
+  }
+  if (!(command == "info" && positional.size() == 1) &&
+      !(command == "check" && positional.size() == 1) &&
+      !(command == "stream" && positional.size() == 2)) {
     return Usage();
   }
   try {
     TvdPDDocument doc;
-    doc.LoadDocument(argv[2]);
+    doc.SetPassword(password);
+    doc.LoadDocument(positional[0]);
     if (command == "info") {
       return Info(doc);
     }
     if (command == "check") {
       return Check(doc);
     }
-    return Stream(doc, argv[3]);
+    return Stream(doc, positional[1]);
   } catch (const EPDFProcessor& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

@@ -5,8 +5,10 @@
 //
 // Usage: vandrel_screenshot <engine library> <output.png>
 //            [start | pdf | image | settings | recognition | saved | dialog] [language code]
+//            [PDF file]
 // (the screen to show, recognition by default; "saved" is step 3 after saving the page
-// as a PDF into a scratch folder; the interface language, de by default).
+// as a PDF into a scratch folder; the interface language, de by default; a PDF file
+// given with "pdf" is opened in the PDF step's viewer).
 // The program's folder, with the language files, is the engine library's folder's parent.
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -24,6 +26,7 @@
 #include "TAdvMetroTaskDialog.h"
 #include "TFormMain.h"
 #include "TMessageSink.h"
+#include "TPanelPDF.h"
 #include "TVandrelApplication.h"
 
 namespace {
@@ -103,16 +106,18 @@ QImage samplePage(const QString& language) {
 int main(int argc, char** argv) {
   vandrel::app::TVandrelApplication app(argc, argv);
   vandrel::app::TVandrelApplication::setApplicationName(QStringLiteral("Vandrel"));
-  if (argc < 3 || argc > 5) {
+  if (argc < 3 || argc > 6) {
     std::fprintf(stderr,
                  "usage: vandrel_screenshot <engine library> <output.png> "
-                 "[start | pdf | image | settings | recognition | saved | dialog] [language]\n");
+                 "[start | pdf | image | settings | recognition | saved | dialog] [language] "
+                 "[PDF file]\n");
     return 2;
   }
   const QString screen =
       argc >= 4 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("recognition");
   const QString language = argc >= 5 ? QString::fromLocal8Bit(argv[4]) : QStringLiteral("de");
   const QString output = QString::fromLocal8Bit(argv[2]);
+  const QString pdfFile = argc >= 6 ? QString::fromLocal8Bit(argv[5]) : QString();
   QTemporaryDir scratch;
   const QString sample = scratch.path() + QStringLiteral("/Sample.png");
   if (!samplePage(language).save(sample)) {
@@ -149,6 +154,10 @@ int main(int argc, char** argv) {
     };
     if (screen == QStringLiteral("pdf")) {
       click(u"AdvMetroTilePDF");
+      if (!pdfFile.isEmpty() && !form.PanelPDF().OpenDocument(pdfFile)) {
+        form.close();
+        return;
+      }
     } else if (screen != QStringLiteral("start")) {
       click(u"AdvMetroTileImage");
       form.OpenImage(sample);

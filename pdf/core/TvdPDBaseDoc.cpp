@@ -2,6 +2,7 @@
 
 #include "TvdFileStream.h"
 #include "TvdPDExceptions.h"
+#include "TvdStandardSecurityHandler.h"
 
 namespace vandrel::pdf {
 
@@ -29,12 +30,41 @@ void TvdPDBaseDoc::LoadDocument(std::unique_ptr<TvdBaseStream> Stream,
     throw ExImproperCrossRefTableOrStream();
   }
   FTrailer->SetParentDoc(this);
-  if (GetEncrypt() != nullptr) {
+  if (TvdPDDictionary* encrypt = GetEncrypt()) {
     FIsEncrypted = true;
-    // The password check belongs to the decryption layer; without it no password opens
-    // the document.
+    OpenEncrypted(*encrypt, APassword);
+  }
+}
+
+void TvdPDBaseDoc::OpenEncrypted(TvdPDDictionary& Encrypt, const std::string& APassword) {
+  auto settings = TvdEncryptionSettings::Read(Encrypt, FTrailer.get());
+  if (!settings) {
     throw ExInvalidPassword();
   }
+  auto* ref = FTrailer->LookupRefObj("Encrypt");
+  const int32_t encryptNum = ref != nullptr && ref->IsIndirectRef() ? ref->GetObjNumber() : -1;
+  auto handler = std::make_unique<TvdStandardSecurityHandler>(std::move(*settings), encryptNum);
+  if (!handler->Authenticate(APassword)) {
+    throw ExInvalidPassword();
+  }
+  FSecurity = std::move(handler);
+  FReader->GetXRef()->SetSecurityHandler(FSecurity.get());
+  // Objects fetched while the trailer was read were not deciphered; only the Encrypt
+  // dictionary, which is never enciphered, stays cached.
+  for (size_t i = 0; i < FCollection.size(); ++i) {
+    if (static_cast<int32_t>(i) != encryptNum) {
+      FCollection[i].reset();
+      FFailed[i] = false;
+    }
+  }
+}
+
+bool TvdPDBaseDoc::GetIsOwner() const {
+  return !FSecurity || FSecurity->GetIsOwner();
+}
+
+TvdUserPermissions TvdPDBaseDoc::GetPermissions() const {
+  return FSecurity ? FSecurity->GetPermissions() : TvdUserPermissions{255};
 }
 
 TvdPDBaseObject* TvdPDBaseDoc::GetObject(int32_t ObjectNumber) {

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "TvdBaseStream.h"
+#include "TvdEncryptionSettings.h"
 #include "TvdPDDictionary.h"
 #include "TvdPDReader.h"
 
 namespace vandrel::pdf {
+
+class TvdStandardSecurityHandler;
 
 class TvdPDBaseDoc final : public TvdPDObjectResolver {
  public:
@@ -19,8 +22,9 @@ class TvdPDBaseDoc final : public TvdPDObjectResolver {
   TvdPDBaseDoc(const TvdPDBaseDoc&) = delete;
   TvdPDBaseDoc& operator=(const TvdPDBaseDoc&) = delete;
 
-  // Reads the cross-reference data and the trailer. An encrypted document needs the
-  // decryption layer, which this build does not have: it raises ExInvalidPassword.
+  // Reads the cross-reference data and the trailer. An encrypted document opens when
+  // APassword (UTF-8) is its user or owner password; otherwise, and when its Encrypt
+  // dictionary is not one this reader can use, ExInvalidPassword is raised.
   void LoadDocument(std::unique_ptr<TvdBaseStream> Stream, const std::string& APassword);
   void LoadDocument(const std::string& FileName, const std::string& APassword);
 
@@ -37,8 +41,17 @@ class TvdPDBaseDoc final : public TvdPDObjectResolver {
   TvdPDReader* GetReader() const { return FReader.get(); }
   const std::string& GetPassword() const { return FPassword; }
   bool GetIsEncrypted() const { return FIsEncrypted; }
+  // Whether the password that opened the document is its owner password.
+  bool GetIsOwner() const;
+  // What the document allows: all for an unencrypted document or the owner.
+  TvdUserPermissions GetPermissions() const;
+  // The document's decryption (nullptr when it is not encrypted), owned by it.
+  const TvdStandardSecurityHandler* GetSecurityHandler() const { return FSecurity.get(); }
 
  private:
+  void OpenEncrypted(TvdPDDictionary& Encrypt, const std::string& APassword);
+
+  std::unique_ptr<TvdStandardSecurityHandler> FSecurity;
   std::unique_ptr<TvdPDReader> FReader;
   std::unique_ptr<TvdPDDictionary> FTrailer;
   std::string FPassword;

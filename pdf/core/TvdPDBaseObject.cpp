@@ -95,4 +95,28 @@ std::string TvdPDString::GetHexToString() const {
   return out;
 }
 
+std::string TvdPDString::GetBytes() const {
+  if (!FIsHex) {
+    return FValue;
+  }
+  std::string out;
+  int high = -1;
+  for (char c : FValue) {
+    const int v = TvdPDLexer::HexValue(static_cast<unsigned char>(c));
+    if (v < 0) {
+      continue;
+    }
+    if (high < 0) {
+      high = v;
+    } else {
+      out.push_back(static_cast<char>(high * 16 + v));
+      high = -1;
+    }
+  }
+  if (high >= 0) {
+    out.push_back(static_cast<char>(high * 16));
+  }
+  return out;
+}
+
 }  // namespace vandrel::pdf

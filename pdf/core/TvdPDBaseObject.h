@@ -86,8 +86,8 @@ class TvdPDBaseObject {
   void SetIsChanged(bool Value) { FIsChanged = Value; }
 
  protected:
-  int32_t FObjNumber = -1;          // -1 for a direct object
-  uint32_t FGenNumber = 0xFFFFFFFF; // all bits for a direct object
+  int32_t FObjNumber = -1;           // -1 for a direct object
+  uint32_t FGenNumber = 0xFFFFFFFF;  // all bits for a direct object
   bool FIsChanged = false;
 };
 
@@ -160,9 +160,17 @@ class TvdPDString final : public TvdPDBaseObject {
   // The stored bytes; for a hex string its hex-digit text.
   const std::string& GetString() const { return FValue; }
   bool IsHexString() const { return FIsHex; }
+  // Replaces the stored bytes (decryption puts the deciphered bytes in place).
+  void SetValue(std::string AValue, bool AIsHex) {
+    FValue = std::move(AValue);
+    FIsHex = AIsHex;
+  }
   // The string's bytes: hex text turned into bytes (an odd final digit completed with 0,
   // UTF-16BE text behind FEFF turned into 8-bit text), other strings as stored.
   std::string GetHexToString() const;
+  // The string's bytes: hex digits decoded in pairs (other characters skipped, an odd
+  // last digit completed with 0), other strings as stored. No text conversion.
+  std::string GetBytes() const;
 
  private:
   std::string FValue;

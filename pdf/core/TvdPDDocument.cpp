@@ -30,7 +30,13 @@ void TvdPDDocument::LoadDocument(std::unique_ptr<TvdBaseStream> Stream, bool /*D
     FIsEncrypted = FBaseDoc->GetIsEncrypted();
     FCatalog = std::make_unique<TvdPDCatalog>(FBaseDoc->GetDocRoot());
   } catch (const ExInvalidPassword&) {
+    // Without a password the caller is asked for one; a password that was given and
+    // does not open the document is reported as such.
+    const bool asked = !FPassword.empty();
     CloseDocument();
+    if (asked) {
+      throw;
+    }
     throw ExPasswordRequired();
   } catch (...) {
     CloseDocument();
@@ -43,8 +49,8 @@ void TvdPDDocument::ReadVersion(TvdBaseStream& Stream) {
   head->Reset();
   std::string text;
   for (int c = head->GetChar(); c >= 0; c = head->GetChar()) {
-    if (c == 0 || c == 9 || c == 10 || c == 13 || c == ' ' || c == '(' || c == ')' ||
-        c == '/' || c == '<' || c == '>' || c == '[' || c == ']') {
+    if (c == 0 || c == 9 || c == 10 || c == 13 || c == ' ' || c == '(' || c == ')' || c == '/' ||
+        c == '<' || c == '>' || c == '[' || c == ']') {
       break;
     }
     text.push_back(static_cast<char>(c));

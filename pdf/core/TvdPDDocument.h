@@ -2,8 +2,10 @@
 //
 // LoadDocument throws EPDFProcessor descendants with fixed messages: "File Not Found",
 // "File Open error", "Invalid PDF Document", "Improper Cross reference Table or Stream",
-// "Encrypted PDF: Password required for loading", "Catalog not found" and "No Page Entry
-// in Catalog". After a failed load the document is empty.
+// "Encrypted PDF: Password required for loading" (an encrypted file that the empty
+// password does not open), "Invalid password" (one that the password set does not
+// open), "Catalog not found" and "No Page Entry in Catalog". After a failed load the
+// document is empty.
 #pragma once
 
 #include <memory>
@@ -28,7 +30,8 @@ class TvdPDDocument {
   void LoadDocument(std::unique_ptr<TvdBaseStream> Stream, bool DoRepair = false);
   void CloseDocument();
 
-  // Sets the password tried when an encrypted document is loaded.
+  // Sets the password (UTF-8) tried when an encrypted document is loaded; the empty
+  // password is the user password of documents that open without asking.
   void SetPassword(std::string APassword) { FPassword = std::move(APassword); }
   int64_t GetPageCount();
   TvdPDPage* GetPage(int64_t PageNumber);

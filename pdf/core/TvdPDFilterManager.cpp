@@ -121,7 +121,12 @@ std::unique_ptr<TvdStream> TvdPDFilterManager::MakeFilter(std::string_view Name,
       return factory(Args);
     }
   }
-  return MakeEOF(Args);  // any other name, "Crypt" included
+  if (Name == "Crypt") {
+    // Deciphering happens below the chain (the parser wraps the raw data); the filter
+    // itself passes the bytes on.
+    return std::move(Args.Source);
+  }
+  return MakeEOF(Args);  // any other name
 }
 
 std::unique_ptr<TvdPDStream> TvdPDFilterManager::GetFilter(std::shared_ptr<TvdPDDictionary> ADict,

@@ -11,6 +11,7 @@
 #include "TvdPDFilterManager.h"
 #include "TvdPDStream.h"
 #include "TvdPDXRef.h"
+#include "TvdStandardSecurityHandler.h"
 
 namespace vandrel::pdf {
 
@@ -102,7 +103,50 @@ std::unique_ptr<TvdPDBaseObject> TvdPDParser::GetObject(int32_t AObjNum, uint32_
     FLook.clear();
     FInlineImage = 0;
   }
-  return Parse(0, AObjNum, AGenNum);
+  auto obj = Parse(0, AObjNum, AGenNum);
+  if (FSecurity != nullptr && FSecurity->IsEncrypted(AObjNum)) {
+    DecryptStrings(*obj, AObjNum, AGenNum, 0);
+  }
+  return obj;
+}
+
+void TvdPDParser::DecryptStrings(TvdPDBaseObject& Obj,
+                                 int32_t AObjNum,
+                                 uint32_t AGenNum,
+                                 int Depth) {
+  if (Depth > kMaxDepth) {
+    return;
+  }
+  if (auto* s = As<TvdPDString>(&Obj)) {
+    s->SetValue(FSecurity->DecryptString(s->GetBytes(), AObjNum, AGenNum), false);
+    return;
+  }
+  if (auto* arr = As<TvdPDArray>(&Obj)) {
+    for (size_t i = 0; i < arr->GetLength(); ++i) {
+      DecryptStrings(*arr->GetRefObj(i), AObjNum, AGenNum, Depth + 1);
+    }
+    return;
+  }
+  TvdPDDictionary* dict = As<TvdPDDictionary>(&Obj);
+  if (auto* stream = As<TvdPDStream>(&Obj)) {
+    dict = stream->GetDict();
+    if (dict->LookUpName("Type") == "XRef") {
+      return;  // neither the stream nor its dictionary's strings are enciphered
+    }
+  }
+  if (dict == nullptr) {
+    return;
+  }
+  const std::string type = dict->LookUpName("Type");
+  const bool signature = type == "Sig" || type == "DocTimeStamp" ||
+                         (As<TvdPDArray>(dict->LookupRefObj("ByteRange")) != nullptr &&
+                          As<TvdPDString>(dict->LookupRefObj("Contents")) != nullptr);
+  for (size_t i = 0; i < dict->GetLength(); ++i) {
+    if (signature && dict->GetKey(i) == "Contents") {
+      continue;
+    }
+    DecryptStrings(*dict->GetValueRefObj(i), AObjNum, AGenNum, Depth + 1);
+  }
 }
 
 std::unique_ptr<TvdPDBaseObject> TvdPDParser::Parse(int Depth, int32_t AObjNum, uint32_t AGenNum) {
@@ -171,14 +215,12 @@ std::unique_ptr<TvdPDBaseObject> TvdPDParser::Parse(int Depth, int32_t AObjNum, 
         static_cast<int32_t>(static_cast<TvdPDInteger*>(obj.get())->GetValue()),
         static_cast<uint32_t>(static_cast<TvdPDInteger*>(gen.Obj.get())->GetValue()));
   }
-  // Strings of an encrypted document are decrypted here once decryption exists; until
-  // then encrypted documents are refused when they are opened.
   return obj;
 }
 
 std::unique_ptr<TvdPDBaseObject> TvdPDParser::MakeStream(std::unique_ptr<TvdPDBaseObject> Dict,
-                                                         int32_t /*AObjNum*/,
-                                                         uint32_t /*AGenNum*/) {
+                                                         int32_t AObjNum,
+                                                         uint32_t AGenNum) {
   // The "stream" keyword is the only look-ahead token, so the lexer sits right after it.
   FLook.clear();
   auto* base = dynamic_cast<TvdBaseStream*>(FLexer->GetStream()->GetBaseStream());
@@ -202,7 +244,8 @@ std::unique_ptr<TvdPDBaseObject> TvdPDParser::MakeStream(std::unique_ptr<TvdPDBa
     FLexer->SetPosition(dataStart + extent);
   } else {
     extent = found - dataStart;
-    // One EOL (LF or CR LF) before the keyword is not data.
+    // One EOL marker (LF, CR LF or a lone CR, ISO 32000-1 7.3.8.1) before the keyword
+    // is not data.
     auto probe =
         base->MakeSubStream(static_cast<uint64_t>(std::max<int64_t>(found - 2, 0)), 2, true);
     probe->Reset();
@@ -210,6 +253,8 @@ std::unique_ptr<TvdPDBaseObject> TvdPDParser::MakeStream(std::unique_ptr<TvdPDBa
     int b = probe->GetChar();
     if (extent >= 1 && b == '\n') {
       extent -= (extent >= 2 && a == '\r') ? 2 : 1;
+    } else if (extent >= 1 && b == '\r') {
+      extent -= 1;
     }
     FLexer->SetPosition(dataStart + extent);
     auto first = FLexer->GetObject();
@@ -217,9 +262,12 @@ std::unique_ptr<TvdPDBaseObject> TvdPDParser::MakeStream(std::unique_ptr<TvdPDBa
       extent += 5000;
     }
   }
-  auto raw =
+  std::unique_ptr<TvdStream> raw =
       base->MakeSubStream(static_cast<uint64_t>(dataStart), static_cast<uint64_t>(extent), true);
   std::shared_ptr<TvdPDDictionary> dict(static_cast<TvdPDDictionary*>(Dict.release()));
+  if (FSecurity != nullptr) {
+    raw = FSecurity->DecryptStream(std::move(raw), *dict, AObjNum, AGenNum);
+  }
   auto stream = TvdPDFilterManager::GetFilter(dict, std::move(raw));
   if (!stream) {
     // A Filter entry of an unusable type (or DecodeParms without Filter): the object

@@ -15,6 +15,7 @@ namespace vandrel::pdf {
 
 class TvdPDXRef;
 class TvdPDStream;
+class TvdStandardSecurityHandler;
 
 class TvdPDParser {
  public:
@@ -25,6 +26,10 @@ class TvdPDParser {
   // The next value, owned by the caller; TvdPDEOF at the end. AObjNum and AGenNum name
   // the indirect object being read (for decryption of its strings and streams).
   std::unique_ptr<TvdPDBaseObject> GetObject(int32_t AObjNum = 0, uint32_t AGenNum = 0);
+  // Deciphers the strings and streams of the indirect objects read from now on
+  // (borrowed; nullptr: none). Only top-level objects of the file are enciphered:
+  // the parsers of object streams and content streams never get one.
+  void SetSecurityHandler(const TvdStandardSecurityHandler* AHandler) { FSecurity = AHandler; }
 
   // The lexer's stream (inline image data is read from it after "ID").
   TvdStream* GetStream() const { return FLexer->GetStream(); }
@@ -48,12 +53,17 @@ class TvdPDParser {
   Token Take();
   std::unique_ptr<TvdPDBaseObject> Parse(int Depth, int32_t AObjNum, uint32_t AGenNum);
   std::unique_ptr<TvdPDBaseObject> MakeStream(std::unique_ptr<TvdPDBaseObject> Dict,
-                                              int32_t AObjNum, uint32_t AGenNum);
+                                              int32_t AObjNum,
+                                              uint32_t AGenNum);
+  // Replaces every string in Obj by its deciphered bytes, except the signature value
+  // (/Contents of a signature dictionary), which is stored in the clear.
+  void DecryptStrings(TvdPDBaseObject& Obj, int32_t AObjNum, uint32_t AGenNum, int Depth);
 
   TvdPDXRef* FXRef;
   std::unique_ptr<TvdPDLexer> FLexer;
   bool FAllowStreams;
   TvdPDObjectResolver* FDoc = nullptr;
+  const TvdStandardSecurityHandler* FSecurity = nullptr;
   std::deque<Token> FLook;
   // 0: normal; 1: "ID" was read, the look-ahead beyond it is null; 2: "ID" was handed
   // out, the next call starts afresh at the lexer's position.

@@ -20,10 +20,12 @@ bool IsWordByte(int c) {
   return TvdPDLexer::IsRegular(c);
 }
 
-// Position of the first "startxref" (any letter case) standing as a word, or npos.
+// Position of the last "startxref" (any letter case) standing as a word, or npos:
+// an incremental update appends its own, and the newest one leads to the newest
+// cross-reference section.
 size_t FindStartxrefWord(std::string_view text) {
   static constexpr std::string_view kWord = "startxref";
-  for (size_t i = 0; i + kWord.size() <= text.size(); ++i) {
+  for (size_t i = text.size() < kWord.size() ? 0 : text.size() - kWord.size() + 1; i-- > 0;) {
     bool match = true;
     for (size_t k = 0; k < kWord.size() && match; ++k) {
       match = std::tolower(static_cast<unsigned char>(text[i + k])) == kWord[k];
@@ -501,6 +503,11 @@ std::unique_ptr<TvdPDBaseObject> TvdPDXRef::FetchRetrying(int32_t ANum) {
   return obj;
 }
 
+void TvdPDXRef::SetSecurityHandler(const TvdStandardSecurityHandler* AHandler) {
+  FSecurity = AHandler;
+  FObjectStream.reset();  // an object stream unpacked before was read undeciphered
+}
+
 std::unique_ptr<TvdPDBaseObject> TvdPDXRef::FetchOnce(int32_t ANum) {
   if (ANum < 0 || IndexOf(ANum) >= FEntries.size()) {
     return std::make_unique<TvdPDError>();
@@ -518,6 +525,7 @@ std::unique_ptr<TvdPDBaseObject> TvdPDXRef::FetchOnce(int32_t ANum) {
     auto sub = FStream->MakeSubStream(e.FOffset, 0, false);
     sub->Reset();
     TvdPDParser parser(this, std::make_unique<TvdPDLexer>(std::move(sub)), true);
+    parser.SetSecurityHandler(FSecurity);
     auto num = parser.GetObject();
     if (num->IsCommand()) {
       num = parser.GetObject();

@@ -17,6 +17,7 @@ namespace vandrel::pdf {
 
 class TvdObjectStream;
 class TvdPDParser;
+class TvdStandardSecurityHandler;
 
 enum class TvdPDXRefEntrytype : uint8_t { xeFree, xeUnCompressed, xeCompressed };
 
@@ -66,6 +67,10 @@ class TvdPDXRef {
   // order: by file offset, then grouped by object stream.
   std::vector<int32_t> GetObjectNumbers() const;
   TvdPDObjectResolver* GetParentDoc() const { return FParentDoc; }
+  // The document's decryption, borrowed (nullptr: not encrypted). Set once the password
+  // has been checked; objects fetched from then on are deciphered.
+  void SetSecurityHandler(const TvdStandardSecurityHandler* AHandler);
+  const TvdStandardSecurityHandler* GetSecurityHandler() const { return FSecurity; }
   TvdBaseStream* GetStream() const { return FStream; }
   bool GetIsRebuilt() const { return FRebuilt; }
   bool GetWriteAsStream() const { return FWriteAsStream; }
@@ -135,9 +140,10 @@ class TvdPDXRef {
   bool FFirstListedFree = false;
   uint64_t FMaxEntries;
   std::unique_ptr<TvdObjectStream> FObjectStream;  // the one object stream kept unpacked
-  int FTableBusy = 0;                              // table reads and rebuilds in progress
-  std::vector<int32_t> FFetching;                  // objects being fetched, outermost first
-  std::map<int64_t, int64_t> FEndstreams;          // search start -> "endstream" found
+  const TvdStandardSecurityHandler* FSecurity = nullptr;
+  int FTableBusy = 0;                      // table reads and rebuilds in progress
+  std::vector<int32_t> FFetching;          // objects being fetched, outermost first
+  std::map<int64_t, int64_t> FEndstreams;  // search start -> "endstream" found
 };
 
 }  // namespace vandrel::pdf

@@ -50,13 +50,20 @@ bool TvdCustomPDFDocument::Load(const std::function<std::unique_ptr<TvdBaseStrea
     const auto size = static_cast<int64_t>(stream->GetSize());
     try {
       FPDDoc->LoadDocument(std::move(stream));
-    } catch (const ExPasswordRequired&) {
-      bool proceed = true;
-      if (OnPassword) {
-        OnPassword(*this, password, proceed);
-      } else {
-        proceed = false;
+    } catch (const EPDFProcessor& e) {
+      const bool required = dynamic_cast<const ExPasswordRequired*>(&e) != nullptr;
+      if (!required && dynamic_cast<const ExInvalidPassword*>(&e) == nullptr) {
+        throw;
       }
+      if (!OnPassword) {
+        FPDDoc->SetPassword({});
+        if (!required) {
+          throw;  // the caller's own password is wrong
+        }
+        return false;
+      }
+      bool proceed = true;
+      OnPassword(*this, password, proceed);
       if (!proceed) {
         FPDDoc->SetPassword({});
         return false;

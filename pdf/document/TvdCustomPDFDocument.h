@@ -23,9 +23,9 @@ class TvdPDPage;
 
 class TvdCustomPDFDocument {
  public:
-  // Asked when the file needs a password the document was not given. The handler sets
-  // Password to the next one to try, or clears Continue to give up (the load then
-  // answers false).
+  // Asked when the file needs a password the document was not given, and again after
+  // each password that does not open it. The handler sets Password (UTF-8) to the next
+  // one to try, or clears Continue to give up (the load then answers false).
   using TvdOnPasswordEvent =
       std::function<void(TvdCustomPDFDocument& Sender, std::string& Password, bool& Continue)>;
 
@@ -35,7 +35,8 @@ class TvdCustomPDFDocument {
   TvdCustomPDFDocument& operator=(const TvdCustomPDFDocument&) = delete;
 
   // Opens the file read-only (it stays open while the document is loaded) and loads it.
-  // False when a password is needed and none was found; throws on every other failure.
+  // False when a password is needed and none was found; throws on every other failure,
+  // ExInvalidPassword among them when Password is wrong and there is no OnPassword.
   bool LoadFromFile(const std::string& FileName, const std::string& Password = {});
   // Loads a copy of the stream's remaining bytes.
   bool LoadFromStream(std::istream& Stream, const std::string& Password = {});

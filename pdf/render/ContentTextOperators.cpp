@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ContentOperands.h"
+#include "TvdPD8bitFont.h"
 #include "TvdPDArray.h"
 #include "TvdPDContentStream.h"
 #include "TvdPDExportDevice.h"
@@ -67,19 +68,40 @@ void TvdPDContentStream::showText(const TvdPDBaseObject* operand) {
   const std::string bytes = stringBytes(*str);
   const double size = FState->GetFontSize();
   const double scaling = FState->GetHorizScaling();
+  const bool vertical = font->WritingMode() == TvdWritingMode::wmVertical;
+  // Type 3 fonts are simple fonts; the device may leave their glyph procedures to us.
+  auto* type3 = font->GetFontType() == TvdPDFontType::Type3 && FExportDev->FInterpretType3Chars
+                    ? static_cast<TvdPD8bitFont*>(font)
+                    : nullptr;
   FExportDev->BeginString(*FState);
   TvdCharInfo info;
   for (size_t index = 0; font->GetNextChar(bytes, index, info); index += info.Processed) {
-    double advance = info.Dx * size + FState->GetCharSpace();
+    // The glyph's displacement (ISO 32000-1 9.4.4): along the line, or down it in
+    // vertical writing, where the glyph hangs from its vertical origin, the
+    // position vector v away from the horizontal one (9.7.4.3).
+    double spacing = FState->GetCharSpace();
     if (info.IsWordSpace) {
-      advance += FState->GetWordSpace();
+      spacing += FState->GetWordSpace();
     }
-    advance *= scaling;
+    double dx = 0;
+    double dy = 0;
+    double x = FState->GetCurX();
+    double y = FState->GetCurY() + FState->GetRise();
+    if (vertical) {
+      dy = info.Dy * size + spacing;
+      x -= info.Vx * size * scaling;
+      y -= info.Vy * size;
+    } else {
+      dx = (info.Dx * size + spacing) * scaling;
+    }
     if (size != 0 && !hidden()) {
-      FExportDev->DrawChar(*FState, FState->GetCurX(), FState->GetCurY() + FState->GetRise(),
-                           advance, 0, info.CID, info.GID, std::string(info.CharName));
+      if (type3 != nullptr) {
+        showType3Glyph(*type3, info, x, y);
+      } else {
+        FExportDev->DrawChar(*FState, x, y, dx, dy, info.CID, info.GID, std::string(info.CharName));
+      }
     }
-    FState->TextShift(advance, 0);
+    FState->TextShift(dx, dy);
     if (info.Processed == 0) {
       break;
     }
@@ -101,6 +123,7 @@ void TvdPDContentStream::opShowTextArray(Args a) {
   if (FState->GetFont() == nullptr) {
     return;
   }
+  const bool vertical = FState->GetFont()->WritingMode() == TvdWritingMode::wmVertical;
   FExportDev->BeginStringOp(*FState);
   for (size_t i = 0; i < array->GetLength(); ++i) {
     const TvdPDBaseObject* element = array->Get(i);
@@ -109,8 +132,13 @@ void TvdPDContentStream::opShowTextArray(Args a) {
     }
     if (element->GetType() == TvdPDObjTypes::otString) {
       showText(element);
+    } else if (vertical) {
+      // A number moves the next glyph by thousandths of the font size: back along
+      // a horizontal line, down a vertical one (ISO 32000-1 9.4.4).
+      const double shift = -number(*element) / 1000 * FState->GetFontSize();
+      FState->TextShift(0, shift);
+      FExportDev->UpdateTextShift(*FState, shift);
     } else {
-      // A number moves the next glyph back by thousandths of the font size.
       const double shift =
           -number(*element) / 1000 * FState->GetFontSize() * FState->GetHorizScaling();
       FState->TextShift(shift, 0);

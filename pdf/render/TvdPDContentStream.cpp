@@ -47,6 +47,13 @@ bool kindFits(char kind, const TvdPDBaseObject& obj) {
   }
 }
 
+// The operators that set a colour or colour space.
+bool isColourOperator(std::string_view name) {
+  static constexpr std::string_view kNames[] = {"CS", "G", "K", "RG", "SC", "SCN",
+                                                "cs", "g", "k", "rg", "sc", "scn"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
 }  // namespace
 
 const TvdPDContentStream::Operator* TvdPDContentStream::findOperator(std::string_view name) {
@@ -103,8 +110,8 @@ const TvdPDContentStream::Operator* TvdPDContentStream::findOperator(std::string
       {"cm", 6, "n", &C::opConcat},
       {"cs", 1, "m", &C::opFillColorSpace},
       {"d", 2, "an", &C::opDash},
-      {"d0", 2, "n", &C::opNone},
-      {"d1", 6, "n", &C::opNone},
+      {"d0", 2, "n", &C::opGlyphWidth},
+      {"d1", 6, "n", &C::opGlyphWidthAndBox},
       {"f", 0, "", &C::opFill},
       {"f*", 0, "", &C::opEOFill},
       {"g", 1, "n", &C::opFillGray},
@@ -195,6 +202,7 @@ bool TvdPDContentStream::DispalyObject(TvdPDExportDevice* aExportDev,
   FExportDev = aExportDev;
   FState = std::move(aState);
   FPageResource = aResources;
+  FIsNestedCall = true;
   const int depth = FExportDev->GetSaveDepth();
   bool complete = true;
   try {
@@ -251,7 +259,7 @@ void TvdPDContentStream::run() {
 
 void TvdPDContentStream::dispatch(std::string_view name) {
   const Operator* op = findOperator(name);
-  if (op == nullptr) {
+  if (op == nullptr || (FUncolouredGlyph && isColourOperator(name))) {
     return;
   }
   Args args(FArgs);
@@ -272,9 +280,15 @@ void TvdPDContentStream::dispatch(std::string_view name) {
 void TvdPDContentStream::SaveState() {
   FExportDev->SaveState(*FState);
   FState = TvdPDState::Save(FState);
+  ++FSaveLevel;
 }
 
 void TvdPDContentStream::RestoreState() {
+  if (FSaveLevel > 0) {
+    --FSaveLevel;
+  } else if (FIsNestedCall) {
+    return;
+  }
   // A Q without its q keeps the state; the device is told all the same, and a
   // device whose stack is empty ignores it.
   FState = TvdPDState::Restore(FState);

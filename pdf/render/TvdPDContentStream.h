@@ -24,12 +24,14 @@ namespace vandrel::pdf {
 class TvdPDBaseObject;
 class TvdPDColorSpace;
 class TvdPDDictionary;
+class TvdPD8bitFont;
 class TvdPDExportDevice;
 class TvdPDParser;
 class TvdPDRenderCache;
 class TvdPDResource;
 class TvdPDState;
 class TvdPDStream;
+struct TvdCharInfo;
 
 class TvdPDContentStream {
  public:
@@ -189,6 +191,11 @@ class TvdPDContentStream {
   void opShowTextArray(Args);
   // Shows one string operand with the state's font, glyph by glyph.
   void showText(const TvdPDBaseObject* operand);
+  // Type 3 glyph procedures: d0 and d1 start one; a glyph is drawn by running its
+  // procedure nested with the glyph origin at (x, y) in the text matrix's space.
+  void opGlyphWidth(Args);
+  void opGlyphWidthAndBox(Args);
+  void showType3Glyph(TvdPD8bitFont& font, const TvdCharInfo& info, double x, double y);
 
   TvdPDRenderCache& FCache;
   TvdPDStream* FStream;
@@ -201,6 +208,14 @@ class TvdPDContentStream {
   std::vector<std::unique_ptr<TvdPDBaseObject>> FArgs;
   bool FFontChanged = false;
   bool FIsPatternStream = false;
+  // A nested run: a Q without a q of the same run is ignored, so the run cannot
+  // restore states its caller saved.
+  bool FIsNestedCall = false;
+  int FSaveLevel = 0;
+  // A Type 3 glyph procedure; after d1 it paints in the colour of the text and its
+  // own colour operators are ignored (ISO 32000-1 9.6.5).
+  bool FIsGlyphProc = false;
+  bool FUncolouredGlyph = false;
   // Open marked-content sections, each whether it hides; deeper nesting is only counted.
   std::vector<bool> FMarkedHidden;
   int FHiddenSections = 0;

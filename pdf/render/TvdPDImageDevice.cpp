@@ -89,6 +89,8 @@ void TvdPDImageDevice::dropStates() {
   }
   FInProgress.clear();
   FNesting = 0;
+  FTextClip.clear();
+  FTextClipPending = false;
 }
 
 cairo_status_t TvdPDImageDevice::GetCairoStatus() const {

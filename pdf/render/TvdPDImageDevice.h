@@ -77,8 +77,8 @@ class TvdPDImageDevice final : public TvdPDExportDevice {
   void DrawImage(TvdPDState& state, TvdPDImage* image) override;
   // A glyph of the state's font, drawn from its outline under the font size,
   // horizontal scaling, text matrix and CTM: filled non-zero in render modes
-  // 0, 2, 4 and 6, stroked in 1, 2, 5 and 6; modes 3 and 7 paint nothing (the
-  // clipping modes do not clip yet).
+  // 0, 2, 4 and 6, stroked in 1, 2, 5 and 6; modes 3 and 7 paint nothing. In
+  // modes 4 to 7 the outline is also kept for the text clip.
   void DrawChar(TvdPDState& state,
                 double x,
                 double y,
@@ -87,6 +87,10 @@ class TvdPDImageDevice final : public TvdPDExportDevice {
                 uint32_t code,
                 int32_t gid,
                 const std::string& charName) override;
+  // Ends a text object: when glyphs were shown in a clipping mode (4 to 7) since
+  // the last one, the clip becomes its intersection with their outlines (ISO
+  // 32000-1 9.3.6); none of them with an outline leaves nothing visible.
+  void EndTextObject(TvdPDState& state) override;
   // A form XObject; when the state carries the soft-mask flag the form is the
   // group of the soft mask being set instead (the flag is then cleared).
   void DrawFormXObject(TvdPDState& state, TvdPDForm* form) override;
@@ -116,6 +120,7 @@ class TvdPDImageDevice final : public TvdPDExportDevice {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
     void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+    void operator()(cairo_path_t* p) const { cairo_path_destroy(p); }
   };
   using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
   using SurfacePtr = std::shared_ptr<cairo_surface_t>;
@@ -225,6 +230,11 @@ class TvdPDImageDevice final : public TvdPDExportDevice {
   int FNesting = 0;
   std::set<const void*> FInProgress;
   std::unique_ptr<GlyphOutlines> FGlyphs;
+  // Outlines (in pixels of the target) of the glyphs shown in a clipping mode
+  // in the text object in progress, at most kMaxTextClipGlyphs of them.
+  static constexpr size_t kMaxTextClipGlyphs = 65536;
+  std::vector<std::unique_ptr<cairo_path_t, CairoDeleter>> FTextClip;
+  bool FTextClipPending = false;
 };
 
 }  // namespace vandrel::pdf

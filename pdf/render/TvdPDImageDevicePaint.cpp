@@ -11,9 +11,10 @@ namespace vandrel::pdf {
 
 namespace {
 
-// Thinner lines are drawn one device pixel wide, so hairlines (0 w) and lines
-// that shrink below a pixel at low resolution stay visible.
-constexpr double kMinLineWidthPixels = 1.0;
+// Lines thinner than a tenth of a pixel (hairlines, 0 w) are drawn one device pixel
+// wide so that they stay visible; lines from there up to a pixel keep their width and
+// come out lighter by anti-aliasing, as thin table rules look at low resolution.
+constexpr double kHairlinePixels = 0.1;
 // A dash whose period is below this many pixels is drawn solid, and so is one
 // that would cut the path into more dashes than kMaxDashes.
 constexpr double kMinDashPeriodPixels = 0.5;
@@ -100,8 +101,8 @@ bool TvdPDImageDevice::setPen(const TvdPDState& state, double pathLength) {
   if (!std::isfinite(width) || width * scale > cairopath::kMaxCoord) {
     return false;
   }
-  if (width * scale < kMinLineWidthPixels) {
-    width = kMinLineWidthPixels / scale;
+  if (width * scale < kHairlinePixels) {
+    width = 1.0 / scale;
   }
   cairo_set_line_width(c, width);
   cairo_set_line_cap(c, lineCap(state.GetLineCap()));

@@ -3,6 +3,7 @@
 // blend modes apply to text as to graphics.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "GlyphOutlines.h"
 #include "TvdPDImageDevice.h"
@@ -22,7 +23,9 @@ void TvdPDImageDevice::DrawChar(TvdPDState& state,
   const int mode = static_cast<int>(state.GetRender());
   const bool fill = mode == 0 || mode == 2 || mode == 4 || mode == 6;
   const bool stroke = mode == 1 || mode == 2 || mode == 5 || mode == 6;
-  if (FTargets.empty() || font == nullptr || (!fill && !stroke)) {
+  const bool clip = mode >= 4;
+  FTextClipPending = FTextClipPending || clip;
+  if (FTargets.empty() || font == nullptr || (!fill && !stroke && !clip)) {
     return;
   }
   if (!FGlyphs) {
@@ -69,6 +72,15 @@ void TvdPDImageDevice::DrawChar(TvdPDState& state,
         break;
     }
   }
+  if (clip && FTextClip.size() < kMaxTextClipGlyphs) {
+    cairo_t* c = cr();
+    cairo_save(c);
+    if (buildPath(state, false)) {
+      FTextClip.emplace_back(cairo_copy_path(c));
+    }
+    cairo_new_path(c);
+    cairo_restore(c);
+  }
   if (fill) {
     fillPath(state, false);
   }
@@ -77,6 +89,29 @@ void TvdPDImageDevice::DrawChar(TvdPDState& state,
   }
   state.ClearPath();
   state.SetCurPoint(curX, curY);
+}
+
+void TvdPDImageDevice::EndTextObject(TvdPDState&) {
+  if (!FTextClipPending) {
+    return;
+  }
+  FTextClipPending = false;
+  const auto outlines = std::move(FTextClip);
+  FTextClip.clear();
+  if (FTargets.empty()) {
+    return;
+  }
+  cairo_t* c = cr();
+  cairo_new_path(c);
+  cairo_identity_matrix(c);
+  for (const auto& outline : outlines) {
+    cairo_append_path(c, outline.get());
+  }
+  if (outlines.empty()) {
+    cairo_rectangle(c, 0, 0, 0, 0);
+  }
+  cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
+  cairo_clip(c);
 }
 
 }  // namespace vandrel::pdf

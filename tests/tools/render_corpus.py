@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Renders the pages of the corpus PDFs that show no text (the manifest's features
 carry no font tag; with --with-text every readable PDF) with vandrel-pdf at 100 dpi and compares each page with MuPDF's
-rendering (mutool draw -c gray -r 100), and poppler's (pdftocairo) with the same
-reference, by the team's rule: both pictures grey, reduced 4 times with a box
+rendering (mutool draw -c rgb -r 100: its grey output paints separation, DeviceN, Lab
+and indexed colours black), and poppler's (pdftocairo) with the same reference, by the
+team's rule: both pictures grey, reduced 4 times with a box
 filter; alike when the sizes agree within 2 pixels and at most 1 % of the reduced
 pixels differ by more than 64 grey levels.
 
@@ -13,7 +14,7 @@ message is only a miss) where MuPDF renders it, or with
 --require-poppler-share when ours are alike on fewer pages than poppler's.
 
 usage: render_corpus.py VANDREL_PDF CORPUS_DIR [--files N] [--pages N] [--timeout S]
-                        [--with-text] [--require-poppler-share]
+                        [--with-text] [--features TAG,...] [--require-poppler-share]
 Needs python3-pil, python3-numpy, mupdf-tools and poppler-utils."""
 import argparse
 import os
@@ -30,7 +31,7 @@ FONT_TAGS = ('type1-embedded', 'truetype', 'cff', 'cid-', 'type3', 'not-embedded
 UNREADABLE_TAGS = ('unopenable', 'password-required', 'password-nonempty')
 
 
-def corpus_pdfs(corpus, with_text):
+def corpus_pdfs(corpus, with_text, wanted=()):
     with open(os.path.join(corpus, 'MANIFEST.tsv'), encoding='utf-8') as f:
         header = f.readline().rstrip('\n').split('\t')
         col = {name: i for i, name in enumerate(header)}
@@ -41,6 +42,8 @@ def corpus_pdfs(corpus, with_text):
                 continue
             skipped = UNREADABLE_TAGS if with_text else FONT_TAGS + UNREADABLE_TAGS
             if any(tag in features for tag in skipped):
+                continue
+            if wanted and not any(tag in features.split(',') for tag in wanted):
                 continue
             pages = int(row[col['pages']]) if row[col['pages']].isdigit() else 1
             yield path, max(pages, 1)
@@ -89,13 +92,16 @@ def main():
     ap.add_argument('--pages', type=int, default=20, help='at most this many pages per file')
     ap.add_argument('--timeout', type=float, default=60)
     ap.add_argument('--with-text', action='store_true', help='text pages too')
+    ap.add_argument('--features', default='',
+                    help='only files with one of these comma-separated manifest features')
     ap.add_argument('--require-poppler-share', action='store_true')
     args = ap.parse_args()
     if not os.path.isfile(os.path.join(args.corpus, 'MANIFEST.tsv')):
         print('corpus not available; skipped')
         return 0
 
-    files = list(corpus_pdfs(args.corpus, args.with_text))
+    wanted = tuple(t for t in args.features.split(',') if t)
+    files = list(corpus_pdfs(args.corpus, args.with_text, wanted))
     if args.files:
         # An even spread over the list, so that every source is sampled.
         step = max(1, len(files) // args.files)
@@ -113,13 +119,13 @@ def main():
                 for f in (ref, ours, poppler + '.png'):
                     if os.path.exists(f):
                         os.remove(f)
-                run(['mutool', 'draw', '-q', '-c', 'gray', '-r', '100', '-o', ref, pdf,
+                run(['mutool', 'draw', '-q', '-c', 'rgb', '-r', '100', '-o', ref, pdf,
                      str(page)], args.timeout, mutool_seconds)
                 if not os.path.exists(ref) or not readable(ref):
                     continue  # the reference cannot draw it either
                 status, message = run([args.vandrel_pdf, 'render', '--dpi', '100', '--pages',
                                        str(page), pdf, ours], args.timeout, ours_seconds)
-                run(['pdftocairo', '-png', '-gray', '-singlefile', '-r', '100', '-f', str(page),
+                run(['pdftocairo', '-png', '-singlefile', '-r', '100', '-f', str(page),
                      '-l', str(page), pdf, poppler], args.timeout)
                 compared += 1
                 if status == 1:

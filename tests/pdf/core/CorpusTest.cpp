@@ -1,7 +1,8 @@
 // Every PDF of the shared corpus: it opens with the page count qpdf reports and every
-// object of its cross-reference can be fetched, or (encrypted, hopeless files) it fails
-// with one of the layer's messages. qpdf's answers are kept in a cache beside the test
-// binary, so only the first run pays for them.
+// object of its cross-reference can be fetched, or (encrypted files whose user password
+// is not empty, hopeless files) it fails with one of the layer's messages. qpdf's
+// answers are kept in a cache beside the test binary, so only the first run pays for
+// them.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -164,8 +165,6 @@ TEST(Corpus, EveryPdfOpensAsQpdfSees) {
   std::vector<std::string> problems;
   size_t opened = 0;
   for (const auto& r : rows) {
-    const bool encrypted =
-        Has(r.features, {"encrypted", "aes128", "aes256", "password-required", "password-nonempty"});
     std::istringstream q(qpdf[r.path]);
     int qCode = -1;
     std::string qPages;
@@ -196,13 +195,11 @@ TEST(Corpus, EveryPdfOpensAsQpdfSees) {
     std::string problem;
     if (!error.empty() && !messages.count(error)) {
       problem = "fails with '" + error + "'";
-    } else if (encrypted && error.empty() && doc.GetIsEncrypted()) {
-      problem = "opened although encrypted";
-    } else if (!encrypted && qClean && !error.empty()) {
+    } else if (qClean && !error.empty()) {
       problem = "fails with '" + error + "' but qpdf reads it";
-    } else if (!encrypted && qClean && std::to_string(pages) != qPages) {
+    } else if (qClean && std::to_string(pages) != qPages) {
       problem = "pages " + std::to_string(pages) + ", qpdf " + qPages;
-    } else if (!encrypted && qClean && !unreadable.empty()) {
+    } else if (qClean && !unreadable.empty()) {
       // Objects qpdf cannot read either (offset 0, missing, looping object streams) are
       // not held against us.
       for (int32_t n : unreadable) {

@@ -190,8 +190,9 @@ TEST(Filters, ChainFollowsFilterAndDecodeParms) {
       {"<</Filter [/AHx /Fl]>>", zhex + ">", true, "chain"},
       {"<</F /AHx>>", "41>", true, "A"},
       {"<</Filter /Foo>>", "41>", true, ""},
-      {"<</Filter /Crypt>>", "41>", true, ""},
-      {"<</Filter [/AHx /Crypt]>>", "41>", true, ""},
+      // Deciphering happens below the chain: the Crypt filter passes bytes on.
+      {"<</Filter /Crypt>>", "41>", true, "41>"},
+      {"<</Filter [/Crypt /AHx]>>", "41>", true, "A"},
       {"<</Filter [/AHx 5 /AHx]>>", "41>", true, ""},
       {"<</DecodeParms <</Predictor 12>>>>", "x", false, ""},
       {"<</Filter 5>>", "x", false, ""},

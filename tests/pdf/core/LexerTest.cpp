@@ -156,7 +156,9 @@ TEST(Parser, StreamsAreReadToTheirEndstream) {
   const Case cases[] = {
       {"<< /Length 3 >> stream\r\nabc\r\nendstream", "abc"},
       {"<< /Length 99 >> stream\nabc\nendstream", "abc"},
-      {"<< /Length 1 >>\nstream\nabc def\rendstream", "abc def\r"},
+      // A lone CR is an end-of-line marker as well (ISO 32000-1 7.2.3).
+      {"<< /Length 1 >>\nstream\nabc def\rendstream", "abc def"},
+      {"<< /Length 1 >>\nstream\nabc\r\rendstream", "abc\r"},
       {"<< /Filter /AHx >> stream\n414243>\nendstream endobj", "ABC"},
   };
   for (const auto& c : cases) {

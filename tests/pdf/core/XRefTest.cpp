@@ -61,12 +61,13 @@ TEST(XRef, ClassicTableOpensWithoutRebuild) {
   EXPECT_EQ(o.doc->GetVersion(), 4);
 }
 
-TEST(XRef, FirstStartxrefOfTheLastKilobyteWins) {
+TEST(XRef, AWrongLastStartxrefLeadsToTheRebuild) {
   PdfBuilder b = Basic();
   b.ClassicXRef("/Size 4 /Root 1 0 R");
   b.StartXRef(3);  // a second, wrong one further down
   auto o = Open(b);
-  EXPECT_FALSE(o.xref()->GetIsRebuilt());
+  EXPECT_TRUE(o.xref()->GetIsRebuilt());
+  EXPECT_EQ(o.doc->GetPageCount(), 1);
 }
 
 TEST(XRef, MissingOrBrokenTablesAreRebuiltByScanning) {
@@ -145,8 +146,8 @@ TEST(XRef, NewestSectionWinsIncludingFreeEntries) {
   PdfBuilder b = Basic();
   b.Obj(5, "(old five)").Obj(6, "(six)");
   size_t first = b.ClassicXRef("/Size 7 /Root 1 0 R");
-  // More than a kilobyte of update, so that only the newest startxref is near the end.
-  b.Obj(5, "(new five)" + std::string(1100, ' '));
+  // A small update: both startxref lie in the last kilobyte, and the newest counts.
+  b.Obj(5, "(new five)");
   size_t second = b.Size();
   b.Raw("xref\n5 2\n")
       .Raw(PdfBuilder::Entry(b.Offset(5), 0, 'n'))

@@ -330,6 +330,27 @@ TEST_F(Facade, PasswordRoad) {
   EXPECT_FALSE(FDoc.GetIsLoaded());
 }
 
+// An encrypted file: the right password on the second try opens it and its pages are
+// exported; a wrong password given without a handler is reported as such.
+TEST_F(Facade, EncryptedFileOpensWithItsPasswordAndExports) {
+  const std::string path = VANDREL_ENCRYPTED_SEED;
+  EXPECT_FALSE(FDoc.LoadFromFile(path));
+  EXPECT_THROW(FDoc.LoadFromFile(path, "wrong"), ExInvalidPassword);
+  int asked = 0;
+  FDoc.OnPassword = [&](TvdCustomPDFDocument&, std::string& password, bool& proceed) {
+    password = ++asked == 1 ? "still wrong" : "user";
+    proceed = true;
+  };
+  ASSERT_TRUE(FDoc.LoadFromFile(path));
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(FDoc.GetIsEncrypted());
+  EXPECT_EQ(FDoc.GetPageCount(), 1);
+  FDoc.SetPageRasterizer(std::make_unique<GreyPageRasterizer>());
+  FDoc.SaveAsImage("1", TvdImageType::itMultiPageTIFF, Out(), "", &F100);
+  ASSERT_EQ(Written().size(), 1u);
+  EXPECT_EQ(ReadTiffFrames((FDir / "out" / Written()[0]).string()).size(), 1u);
+}
+
 TEST_F(Facade, PageSizesInEveryUnit) {
   Load("Sizes.pdf", MakePdf({"", "/Rotate 90", "/CropBox [10 20 154 92] /Rotate -180"}));
   using U = TvdMeasurementUnit;

@@ -241,6 +241,16 @@ TEST_F(ImageDeviceTest, ThinLinesAndLonePointsStayVisible) {
   }
 }
 
+TEST_F(ImageDeviceTest, LinesBelowAPixelKeepTheirWidthAndComeOutLighter) {
+  state->SetLineWidth(0.5);
+  state->MoveTo(10, 50.5);
+  state->LineTo(90, 50.5);
+  dev.Stroke(*state);
+  const TvdPixelBuffer page = finish();
+  EXPECT_NEAR(grey(page, 50, 50.5), 128, 8);
+  EXPECT_EQ(grey(page, 50, 51.5), 255);
+}
+
 TEST_F(ImageDeviceTest, OpacityAndBlendModes) {
   // Red under, then the drawing under test over its left half.
   struct Case {

@@ -108,5 +108,57 @@ TEST(TextShowTest, TJAdjustmentMovesTheNextGlyph) {
   }
 }
 
+// Clipping modes: the glyphs shown in modes 4 to 7 clip what follows ET; a text
+// object without them leaves the clip alone, and q/Q bound the text clip.
+TEST(TextShowTest, ClippingModesClipToTheGlyphsAtTheEndOfTheTextObject) {
+  struct Case {
+    const char* text;
+    bool insideH;  // ink on the H's stem after a fill of the whole page
+    bool besideH;  // ink beside the glyph
+  };
+  const Case cases[] = {
+      {"BT /F1 40 Tf 7 Tr 20 30 Td (H) Tj ET", true, false},
+      {"BT /F1 40 Tf 5 Tr 20 30 Td (H) Tj ET", true, false},
+      {"BT /F1 40 Tf 0 Tr 20 30 Td (H) Tj ET", true, true},
+      // A clipping mode with no outline shown leaves nothing visible.
+      {"BT /F1 40 Tf 7 Tr 20 30 Td ( ) Tj ET", false, false},
+      {"q BT /F1 40 Tf 7 Tr 20 30 Td (H) Tj ET Q", true, true},
+  };
+  for (const Case& c : cases) {
+    ContentRun run(kHelvetica);
+    TvdPDImageDevice dev;
+    run.Run({std::string(c.text) + " 0 0 200 100 re f"}, &dev);
+    const TvdPixelBuffer page = dev.TakePage();
+    ASSERT_FALSE(page.Data.empty());
+    EXPECT_EQ(darkest(page, 21, 45, 29, 68) < 128, c.insideH) << c.text;
+    EXPECT_EQ(darkest(page, 60, 0, 200, 100) < 128, c.besideH) << c.text;
+  }
+}
+
+// Vertical writing: each glyph hangs from its vertical origin (the position
+// vector from /W2, else half the width and /DW2's 880), and the pen moves down by
+// the vertical advance and by TJ numbers.
+TEST(TextShowTest, VerticalWritingPlacesGlyphsDownTheLine) {
+  ContentRun run(
+      "<< /Font << /V << /Type /Font /Subtype /Type0 /BaseFont /X /Encoding /Identity-V"
+      " /DescendantFonts [<< /Type /Font /Subtype /CIDFontType2 /BaseFont /X /DW 1000"
+      " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+      " /W2 [1 [-900 300 800]] >>] >> >> >>");
+  std::vector<std::string> chars;
+  for (const std::string& line :
+       run.RunOne("BT /V 10 Tf 100 50 Td <00010002> Tj [<0001> 500 <0002>] TJ ET")) {
+    if (line.rfind("DrawChar", 0) == 0) {
+      chars.push_back(line);
+    }
+  }
+  const std::vector<std::string> expected = {
+      "DrawChar 97 42 0 -9 1 ",
+      "DrawChar 95 32.2 0 -10 2 ",
+      "DrawChar 97 23 0 -9 1 ",
+      "DrawChar 95 8.2 0 -10 2 ",
+  };
+  EXPECT_EQ(chars, expected);
+}
+
 }  // namespace
 }  // namespace vandrel::pdf

@@ -1,0 +1,52 @@
+// libFuzzer target: opens the input as an encrypted PDF file, with the empty password
+// and then with a fixed one, and fetches and decodes every object of the
+// cross-reference table (the Encrypt dictionary, the password checks of every revision,
+// per-object keys, strings and deciphered streams).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "TvdMemoryStream.h"
+#include "TvdPDDocument.h"
+#include "TvdPDExceptions.h"
+#include "TvdPDStream.h"
+
+using namespace vandrel::pdf;
+
+namespace {
+
+void Walk(TvdPDDocument& Doc) {
+  TvdPDReader* reader = Doc.GetBaseDoc()->GetReader();
+  std::vector<uint8_t> buf(4096);
+  size_t budget = 16 << 20;  // decoded bytes over all streams
+  for (int32_t n : reader->GetXRef()->GetObjectNumbers()) {
+    auto obj = reader->Fetch(n);
+    if (auto* s = As<TvdPDStream>(obj.get()); s && budget > 0) {
+      s->Reset();
+      for (size_t got; budget > 0 && (got = s->GetStream()->Read(buf)) > 0;) {
+        budget -= std::min(budget, got);
+      }
+    }
+  }
+  (void)Doc.GetPageCount();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1 << 20)) {
+    return 0;
+  }
+  for (const char* password : {"", "user"}) {
+    TvdPDDocument doc;
+    doc.SetPassword(password);
+    try {
+      doc.LoadDocument(std::make_unique<TvdMemoryStream>(std::span<const uint8_t>(data, size)));
+    } catch (const EPDFProcessor&) {
+      continue;
+    }
+    Walk(doc);
+    break;
+  }
+  return 0;
+}
