@@ -89,9 +89,44 @@ ImageRowConverter ImageRowConverter::ForGray(const TvdPDImageColorMap& map, int 
 }
 
 bool ImageRowConverter::ConvertsAverages(int bits) const {
-  return FMode == Mode::Generic && FColorKey.empty() && (bits == 8 || bits == 16) &&
-         FMap != nullptr && FMap->GetColorSpace() != nullptr &&
+  if (!FColorKey.empty()) {
+    return false;
+  }
+  if (FMode == Mode::OneComponent) {
+    return bits == 1;
+  }
+  return FMode == Mode::Generic && (bits == 8 || bits == 16) && FMap != nullptr &&
+         FMap->GetColorSpace() != nullptr &&
          FMap->GetColorSpace()->GetMode() != TvdColorSpaceMode::csIndexed;
+}
+
+void ImageRowConverter::SamplesToAverage(std::span<const uint8_t> samples, uint8_t* out) const {
+  if (FMode == Mode::OneComponent) {
+    for (size_t i = 0; i < samples.size(); ++i) {
+      out[i] = samples[i] != 0 ? 255 : 0;
+    }
+  } else {
+    std::copy(samples.begin(), samples.end(), out);
+  }
+}
+
+void ImageRowConverter::ConvertAverages(std::span<const uint8_t> averages,
+                                        int width,
+                                        uint8_t* out) const {
+  if (FMode != Mode::OneComponent) {
+    Convert(averages, width, out);
+    return;
+  }
+  // The share f of 1 samples mixes the colours of 0 and 1.
+  for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+    const int f = averages[x];
+    for (size_t c = 0; c < 3; ++c) {
+      const int c0 = FTables[c][0];
+      const int c1 = FTables[c][1];
+      out[4 * x + c] = static_cast<uint8_t>(c0 + ((c1 - c0) * f + (c1 >= c0 ? 127 : -127)) / 255);
+    }
+    out[4 * x + 3] = 255;
+  }
 }
 
 void ImageRowConverter::Convert(const TvdPDImageStream& samples, int width, uint8_t* out) const {

@@ -35,11 +35,19 @@ class ImageRowConverter {
   // The same for a row of one byte per sample (as TvdPDImageStream::GetSamples gives),
   // without a colour key.
   void Convert(std::span<const uint8_t> samples, int width, uint8_t* out) const;
-  // Whether an average of samples converts to about the average of their colours, so
-  // that a picture may be reduced before it is converted: 8- and 16-bit samples of a
-  // space other than Indexed, without a colour key, and a conversion that costs more
-  // than table reads.
+
+  // Whether a picture of bits-deep samples may be reduced before it is converted, which
+  // saves converting every source pixel: when the colour of averaged samples is about
+  // the average of their colours. So it is for 8- and 16-bit samples of a space other
+  // than Indexed whose conversion costs more than table reads, and exactly so for
+  // one-component 1-bit samples, whose average is a mix of the two colours. Never
+  // with a colour key.
   bool ConvertsAverages(int bits) const;
+  // The channels to average for a row of samples (width x components bytes): the
+  // samples themselves, or 0 and 255 for 1-bit samples.
+  void SamplesToAverage(std::span<const uint8_t> samples, uint8_t* out) const;
+  // Converts a reduced row of such averages into width x Channels() bytes.
+  void ConvertAverages(std::span<const uint8_t> averages, int width, uint8_t* out) const;
 
  private:
   enum class Mode { Stencil, Gray, OneComponent, SeparableRGB, Generic };

@@ -49,13 +49,12 @@ struct Layer {
         (dstWidth < fWidth || dstHeight < srcHeight) && converter.ConvertsAverages(fBits);
     if (fConvertReduced) {
       fConverted.resize(static_cast<size_t>(dstWidth) * static_cast<size_t>(converter.Channels()));
-      scaler = std::make_unique<ImageRowScaler>(fWidth, srcHeight, dstWidth, dstHeight, fComps,
-                                                [this](uint8_t* row) {
-                                                  const bool more = unpacker.GetLine();
-                                                  const auto samples = unpacker.GetSamples();
-                                                  std::copy(samples.begin(), samples.end(), row);
-                                                  return more;
-                                                });
+      scaler = std::make_unique<ImageRowScaler>(
+          fWidth, srcHeight, dstWidth, dstHeight, fComps, [this](uint8_t* row) {
+            const bool more = unpacker.GetLine();
+            converter.SamplesToAverage(unpacker.GetSamples(), row);
+            return more;
+          });
       return;
     }
     scaler = std::make_unique<ImageRowScaler>(fWidth, srcHeight, dstWidth, dstHeight,
@@ -72,8 +71,9 @@ struct Layer {
     if (!fConvertReduced) {
       return row;
     }
-    converter.Convert(std::span(row, static_cast<size_t>(fDstWidth) * static_cast<size_t>(fComps)),
-                      fDstWidth, fConverted.data());
+    converter.ConvertAverages(
+        std::span(row, static_cast<size_t>(fDstWidth) * static_cast<size_t>(fComps)), fDstWidth,
+        fConverted.data());
     return fConverted.data();
   }
 };

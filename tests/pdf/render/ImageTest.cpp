@@ -282,6 +282,50 @@ TEST(ImageDecoding, HugeImagesAreDecodedWithinTheCap) {
   EXPECT_EQ(argbPixels(*picture).back(), kBlack);
 }
 
+// A reduced picture shows the average colour of each box of source pixels, whether the
+// samples are converted first or averaged first (1-bit images, costly spaces).
+TEST(ImageDecoding, ReducedPicturesAverageTheirColours) {
+  const struct {
+    const char* name;
+    std::string dict;
+    std::string data;
+    int tolerance;  // averaged samples of a nonlinear conversion come near, for near colours
+  } cases[] = {
+      {"1-bit grey, Decode [1 0]",
+       std::string(kGray) + "/Width 2 /Height 2 /BitsPerComponent 1 /Decode [1 0]",
+       bytes({0x80, 0x00}), 1},
+      {"1-bit two colours",
+       "/Subtype /Image /ColorSpace [/Indexed /DeviceRGB 1 <FF00000000FF>] /Width 2 /Height 1 "
+       "/BitsPerComponent 1",
+       bytes({0x40}), 1},
+      {"8-bit RGB", std::string(kRGB) + "/Width 2 /Height 1 /BitsPerComponent 8",
+       bytes({255, 0, 0, 0, 0, 255}), 1},
+      {"8-bit CMYK",
+       "/Subtype /Image /ColorSpace /DeviceCMYK /Width 2 /Height 1 /BitsPerComponent 8",
+       bytes({0, 0, 0, 0, 60, 120, 0, 30}), 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageDocument doc({{1, c.dict, c.data}});
+    const auto full = doc.Image().DecodePixels(kNoCap);
+    const auto reduced = doc.Image().DecodePixels(1);
+    ASSERT_TRUE(full.has_value() && reduced.has_value());
+    ASSERT_EQ(reduced->Width * reduced->Height, 1);
+    const uint32_t p = argbPixels(*reduced)[0];
+    EXPECT_EQ(p >> 24, 255u);
+    const auto pixels = argbPixels(*full);
+    for (int shift : {16, 8, 0}) {
+      double sum = 0;
+      for (uint32_t q : pixels) {
+        sum += (q >> shift) & 0xFF;
+      }
+      EXPECT_NEAR(static_cast<double>((p >> shift) & 0xFF),
+                  sum / static_cast<double>(pixels.size()), c.tolerance + 0.5)
+          << shift;
+    }
+  }
+}
+
 TEST(ImageDecoding, InlineImagesReadAbbreviationsAndNamedSpaces) {
   const auto resourceDict =
       TvdPDParser::ParseText("<< /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <FF00000000FF>] >> >>");
