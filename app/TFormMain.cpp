@@ -392,12 +392,7 @@ void TFormMain::StartRecognition() {
     return;
   }
   FRun->BeginRun();
-  const auto set = [this](const QString& path, const QString& value) {
-    ZIDIR->Cfg_SetOption(CfgObj, 0, reinterpret_cast<const ZidirChar*>(path.utf16()),
-                         reinterpret_cast<const ZidirChar*>(value.utf16()));
-  };
-  set(QStringLiteral("ImgAlizer/AutoScale"), QStringLiteral("1"));
-  set(QStringLiteral("ImgAlizer/ScaleFactor"), QStringLiteral("1.0"));
+  TRecognitionOptions::ApplyPageScale(*ZIDIR, CfgObj);
   if (FRun->LoadAndRun()) {
     TSettingsStore store;
     FOptions.Store(store);

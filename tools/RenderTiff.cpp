@@ -17,24 +17,40 @@ bool IsTiffName(const std::string& Out) {
   return ext == ".tif" || ext == ".tiff";
 }
 
-int RenderTiff(const std::string& In, const std::string& Out, int Dpi, const std::string& Range) {
+std::string ExportTiff(const std::string& In,
+                       const std::string& Out,
+                       int Dpi,
+                       const std::string& Range,
+                       const std::function<bool()>& KeepGoing) {
   try {
     TvdPDFDocument doc;
     if (!doc.LoadFromFile(In)) {
-      std::fputs("Encrypted PDF: Password required for loading\n", stderr);
-      return 1;
+      return "Encrypted PDF: Password required for loading";
     }
     const std::filesystem::path out = std::filesystem::absolute(Out);
+    bool stopped = false;
     // The first page's name is the file's name: it becomes the one asked for.
-    doc.OnSaving = [&out](TvdExProPDFDocument&, std::string& name, bool&, bool&) {
+    doc.OnSaving = [&](TvdExProPDFDocument&, std::string& name, bool& keepOn, bool&) {
       name = out.filename().string();
+      if (KeepGoing && !KeepGoing()) {
+        keepOn = false;
+        stopped = true;
+      }
     };
     const TvdImageProperties properties{Dpi, Dpi};
     doc.SaveAsImage(Range, TvdImageType::itMultiPageTIFF, out.parent_path().string(), "",
                     &properties);
-    return 0;
+    return stopped ? "Stopped" : "";
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
+    return e.what();
   }
+}
+
+int RenderTiff(const std::string& In, const std::string& Out, int Dpi, const std::string& Range) {
+  const std::string error = ExportTiff(In, Out, Dpi, Range);
+  if (error.empty()) {
+    return 0;
+  }
+  std::fprintf(stderr, "%s\n", error.c_str());
+  return 1;
 }
