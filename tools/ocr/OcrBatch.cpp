@@ -140,15 +140,15 @@ void TOcrBatch::Work(const std::vector<TOcrFile>& files,
     } else if (TZidirOCR::IsError(started)) {
       result.Error = Reason(started);
     } else {
-      result = Recognise(objects, files[i], recognisers);
+      // The pages of a PDF live here until the engine has let go of them.
+      const TTempFolder temp;
+      result = Recognise(objects, files[i], recognisers, temp.Path());
+      FEngine.Img_Unload(objects.Img);
     }
     if (result.Pages == 0) {
       FProgress.FileSkipped();
     }
     (*FFinished)(files[i], result);
-  }
-  if (!TZidirOCR::IsError(started)) {
-    FEngine.Img_Unload(objects.Img);
   }
 }
 
@@ -176,11 +176,11 @@ std::string TOcrBatch::Load(TEngineObjects& objects,
 
 TOcrFileResult TOcrBatch::Recognise(TEngineObjects& objects,
                                     const TOcrFile& file,
-                                    int recognisers) {
+                                    int recognisers,
+                                    const std::string& tempDir) {
   const auto start = std::chrono::steady_clock::now();
   TOcrFileResult result;
-  TTempFolder temp;
-  result.Error = Load(objects, file.Input, temp.Path());
+  result.Error = Load(objects, file.Input, tempDir);
   if (!result.Error.empty()) {
     result.Interrupted = FInterrupted.load();
     return result;
@@ -225,8 +225,7 @@ TOcrFileResult TOcrBatch::Recognise(TEngineObjects& objects,
   }
   FProgress.PagesDone(pages * 1000L - reported);
   if (!finished) {
-    // Unloading stops the job; nothing was written.
-    FEngine.Img_Unload(objects.Img);
+    // Unloading the image (by the caller) stops the job; nothing was written.
     result.Interrupted = true;
     result.Error = "interrupted";
     return result;

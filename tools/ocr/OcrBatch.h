@@ -59,7 +59,10 @@ class TOcrBatch {
             std::vector<TOcrFileResult>& results,
             std::atomic<size_t>& next,
             int recognisers);
-  TOcrFileResult Recognise(TEngineObjects& objects, const TOcrFile& file, int recognisers);
+  TOcrFileResult Recognise(TEngineObjects& objects,
+                           const TOcrFile& file,
+                           int recognisers,
+                           const std::string& tempDir);
   std::string Load(TEngineObjects& objects, const std::string& input, const std::string& tempDir);
   // Polls the image's running job until it ends; false when interrupted.
   bool Wait(TEngineObjects& objects, bool pages, int pageCount, long& reported, int& result);

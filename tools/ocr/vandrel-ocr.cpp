@@ -15,6 +15,7 @@
 #include "OcrBatch.h"
 #include "OcrCommandLine.h"
 #include "OcrProgress.h"
+#include "TInstallLayout.h"
 #include "TRecognitionOptions.h"
 #include "TSettingsStore.h"
 #include "TZidirOCR.h"
@@ -40,18 +41,13 @@ extern "C" void onInterrupt(int) {
   signal(SIGINT, SIG_DFL);
 }
 
-// The engine library: beside the executable in the build tree, in the private library
-// folder of an installation.
+// The engine library: beside the executable in a build, in the private library folder
+// of an installation.
 std::string engineFile() {
   std::error_code error;
   const fs::path programDir = fs::read_symlink("/proc/self/exe", error).parent_path();
-  for (const fs::path& candidate :
-       {programDir / "bin/libzidir.so", programDir / "../lib/vandrel/libzidir.so"}) {
-    if (fs::is_regular_file(candidate, error)) {
-      return candidate.lexically_normal().string();
-    }
-  }
-  return (programDir / "bin/libzidir.so").string();
+  return app::TInstallLayout::Find(QString::fromStdString(programDir.string()))
+      .EngineFile.toStdString();
 }
 
 // The wizard's choices: text languages following the interface language, then what
