@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
-#include <array>
 
 #include "TMessageSink.h"
 #include "TRecognitionRun.h"
@@ -21,12 +20,6 @@ using ocr::TZidirOCR;
 void processPendingEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
-
-// Pictures go into the PDF at their own resolution and full quality.
-constexpr std::array<TSaverOption, 3> PdfOptions{{{u"Saver/PDF/ImageLayer", u"0"},
-                                                  {u"Saver/PDF/ImageDPI", u"0"},
-                                                  {u"Saver/PDF/ImageQual", u"100"}}};
-constexpr std::array<TSaverOption, 1> RtfOptions{{{u"Saver/RTF/ImageQual", u"100"}}};
 
 // Ocr_ProcessPages: recognise the pages on the engine's worker threads.
 constexpr int PagesInBackground = 257;
@@ -61,18 +54,6 @@ QString TDocumentSave::ProposedFileName(const QString& sourceFile) {
   const QString name = QFileInfo(sourceFile).fileName();
   const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
   return (dot < 0 ? name : name.left(dot)) + QStringLiteral(" (OCR).pdf");
-}
-
-std::span<const TSaverOption> TDocumentSave::FormatOptions(int format) {
-  switch (format) {
-    case ZIDIR_FORMAT_PDF:
-    case ZIDIR_FORMAT_PDFA:
-      return PdfOptions;
-    case ZIDIR_FORMAT_RTF:
-      return RtfOptions;
-    default:
-      return {};
-  }
 }
 
 bool TDocumentSave::IsRunning() const {

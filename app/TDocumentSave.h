@@ -13,6 +13,8 @@
 #include <optional>
 #include <span>
 
+#include "TSaverFormats.h"
+
 class QTimer;
 
 namespace vandrel::app {
@@ -38,12 +40,6 @@ struct TSaveDialogAnswer {
 
 // Shows the save dialog; no answer when the user cancels.
 using TSaveDialog = std::function<std::optional<TSaveDialogAnswer>(const TSaveDialogRequest&)>;
-
-// One engine option set before the saver is created.
-struct TSaverOption {
-  const char16_t* Path;
-  const char16_t* Value;
-};
 
 // What the destination gauge and the success panel show.
 struct TDestinationState {
@@ -72,7 +68,9 @@ class TDocumentSave : public QObject {
   // The file name part of sourceFile with its last extension replaced by " (OCR).pdf".
   static QString ProposedFileName(const QString& sourceFile);
   // The options a format's saver needs (empty for an unknown format).
-  static std::span<const TSaverOption> FormatOptions(int format);
+  static std::span<const TSaverOption> FormatOptions(int format) {
+    return SaverFormatOptions(format);
+  }
 
   // AdvMetroTilePreviewCreateClick. After a successful save it asks to start over
   // instead (StartOverRequested).

@@ -26,6 +26,7 @@
 
 #include "TCrashReporter.h"
 #include "TDropZone.h"
+#include "TInstallLayout.h"
 #include "TGaugeCircle.h"
 #include "TMessageBoxSink.h"
 #include "TMetroTile.h"
@@ -76,11 +77,16 @@ QToolButton* makeWindowButton(QWidget* parent, const QString& name, const QStrin
 
 TFormMain::TFormMain(TFormMainOptions options, QWidget* parent)
     : QWidget(parent), FStartup(std::move(options)) {
-  if (FStartup.ProgramDir.isEmpty()) {
-    FStartup.ProgramDir = QCoreApplication::applicationDirPath();
-  }
-  if (FStartup.EngineFile.isEmpty()) {
-    FStartup.EngineFile = FStartup.ProgramDir + QStringLiteral("/bin/libzidir.so");
+  if (FStartup.ProgramDir.isEmpty() || FStartup.EngineFile.isEmpty()) {
+    const TInstallLayout layout = TInstallLayout::Find(
+        FStartup.ProgramDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                      : FStartup.ProgramDir);
+    if (FStartup.ProgramDir.isEmpty()) {
+      FStartup.ProgramDir = layout.DataDir;
+    }
+    if (FStartup.EngineFile.isEmpty()) {
+      FStartup.EngineFile = layout.EngineFile;
+    }
   }
   if (FStartup.Messages == nullptr) {
     FOwnMessages = std::make_unique<TMessageBoxSink>(this);
@@ -366,6 +372,21 @@ bool TFormMain::OpenImage(const QString& fileName) {
   return true;
 }
 
+bool TFormMain::OpenGivenFile(const QString& fileName) {
+  TmpFile.clear();
+  // PDF files are told by their content, as the engine tells images: "%PDF-" within
+  // the first kilobyte (ISO 32000-1 7.5.2).
+  QFile file(fileName);
+  const bool pdf = file.open(QIODevice::ReadOnly) && file.read(1024).contains("%PDF-");
+  file.close();
+  if (pdf) {
+    ShowScreen(RzPanelPDF);
+    return RzPanelPDF->OpenDocument(fileName);
+  }
+  ShowScreen(RzPanelImage);
+  return OpenImage(fileName);
+}
+
 void TFormMain::DropImageFiles(const QStringList& files) {
   if (!files.isEmpty() && QFileInfo::exists(files.constFirst())) {
     OpenImage(files.constFirst());
@@ -392,12 +413,7 @@ void TFormMain::StartRecognition() {
     return;
   }
   FRun->BeginRun();
-  const auto set = [this](const QString& path, const QString& value) {
-    ZIDIR->Cfg_SetOption(CfgObj, 0, reinterpret_cast<const ZidirChar*>(path.utf16()),
-                         reinterpret_cast<const ZidirChar*>(value.utf16()));
-  };
-  set(QStringLiteral("ImgAlizer/AutoScale"), QStringLiteral("1"));
-  set(QStringLiteral("ImgAlizer/ScaleFactor"), QStringLiteral("1.0"));
+  TRecognitionOptions::ApplyPageScale(*ZIDIR, CfgObj);
   if (FRun->LoadAndRun()) {
     TSettingsStore store;
     FOptions.Store(store);

@@ -84,6 +84,9 @@ class TFormMain : public QWidget, public TWizardState {
   // Actions of the screens, reachable from tests as from clicks.
   void ShowScreen(QWidget* screen);
   QWidget* VisibleScreen() const;
+  // A file given on the command line (or by the desktop's "Open with"): a PDF opens
+  // in the PDF step, anything else in the image step. Returns whether it loaded.
+  bool OpenGivenFile(const QString& fileName);
   // Loads a picture into the image step; a file that cannot be shown changes nothing.
   bool OpenImage(const QString& fileName);
   // Files dropped on the image step's drop zone: only the first counts, if it exists.

@@ -20,7 +20,22 @@ const std::array<TSwitchInfo, SwitchCount> Switches = {{
 
 namespace {
 
-QString text(const char16_t* s) { return QString::fromUtf16(s); }
+void setOption(ocr::TZidirOCR& zidir,
+               int CfgObj,
+               const QString& path,
+               const QString& value,
+               int& firstError) {
+  const int result =
+      zidir.Cfg_SetOption(CfgObj, 0, reinterpret_cast<const ZidirChar*>(path.utf16()),
+                          reinterpret_cast<const ZidirChar*>(value.utf16()));
+  if (ocr::TZidirOCR::IsError(result) && firstError == 0) {
+    firstError = result;
+  }
+}
+
+QString text(const char16_t* s) {
+  return QString::fromUtf16(s);
+}
 
 QString languageValueName(int index) {
   return QStringLiteral("oLanguage") + QString::number(index);
@@ -68,11 +83,7 @@ bool TRecognitionOptions::AnyLanguageChecked() const {
 int TRecognitionOptions::ApplyToEngine(ocr::TZidirOCR& zidir, int CfgObj) const {
   int firstError = 0;
   auto set = [&](const QString& path, const QString& value) {
-    const int result = zidir.Cfg_SetOption(CfgObj, 0, reinterpret_cast<const ZidirChar*>(path.utf16()),
-                                           reinterpret_cast<const ZidirChar*>(value.utf16()));
-    if (ocr::TZidirOCR::IsError(result) && firstError == 0) {
-      firstError = result;
-    }
+    setOption(zidir, CfgObj, path, value, firstError);
   };
   const auto onOff = [this](TSwitch s) {
     return SwitchOn[static_cast<int>(s)] ? QStringLiteral("1") : QStringLiteral("0");
@@ -101,6 +112,12 @@ int TRecognitionOptions::ApplyToEngine(ocr::TZidirOCR& zidir, int CfgObj) const 
         LanguageChecked[i] ? QStringLiteral("1") : QStringLiteral("0"));
   }
   return firstError;
+}
+
+void TRecognitionOptions::ApplyPageScale(ocr::TZidirOCR& zidir, int CfgObj) {
+  int ignored = 0;
+  setOption(zidir, CfgObj, QStringLiteral("ImgAlizer/AutoScale"), QStringLiteral("1"), ignored);
+  setOption(zidir, CfgObj, QStringLiteral("ImgAlizer/ScaleFactor"), QStringLiteral("1.0"), ignored);
 }
 
 }  // namespace vandrel::app

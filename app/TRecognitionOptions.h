@@ -43,6 +43,9 @@ struct TRecognitionOptions {
   // Sets the engine options of the switches, the fixed options and one option per
   // language on CfgObj; returns the first error, else 0.
   int ApplyToEngine(ocr::TZidirOCR& zidir, int CfgObj) const;
+  // Pages with small text (a PDF page drawn at a low resolution) are enlarged before
+  // recognition; set just before a run starts.
+  static void ApplyPageScale(ocr::TZidirOCR& zidir, int CfgObj);
 };
 
 }  // namespace vandrel::app

@@ -17,5 +17,9 @@ int main(int argc, char** argv) {
     return 1;  // no engine: the message has been shown
   }
   form.show();
+  // "vandrel FILE", as the desktop's "Open with" starts it: step 1 with that file.
+  if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1) {
+    form.OpenGivenFile(arguments.at(1));
+  }
   return app.exec();
 }

@@ -30,6 +30,7 @@ struct TZidirOCR::TEntries {
   decltype(&::Svr_Destroy) Svr_Destroy = nullptr;
   decltype(&::Ocr_ProcessPages) Ocr_ProcessPages = nullptr;
   decltype(&::Engine_GetLastErrorText) Engine_GetLastErrorText = nullptr;
+  decltype(&::Svr_GetConfidence) Svr_GetConfidence = nullptr;
 };
 
 namespace {
@@ -61,7 +62,8 @@ void resolve(void* handle, const char* name, F& entry) {
   X(Svr_SaveToFile)                                                                      \
   X(Svr_Destroy)                                                                         \
   X(Ocr_ProcessPages)                                                                     \
-  X(Engine_GetLastErrorText)
+  X(Engine_GetLastErrorText)                                                             \
+  X(Svr_GetConfidence)
 
 TZidirOCR::TZidirOCR(std::string dllFileName)
     : FDllFileName(std::move(dllFileName)), FEntries(std::make_unique<TEntries>()) {
@@ -165,6 +167,8 @@ int TZidirOCR::Ocr_ProcessPages(int ImgObj, int SvrObj, int FirstPage, int LastP
 int TZidirOCR::Engine_GetLastErrorText(ZidirChar* Text, int MaxLen) {
   return VANDREL_CALL(Engine_GetLastErrorText, Text, MaxLen);
 }
+
+int TZidirOCR::Svr_GetConfidence(int SvrObj) { return VANDREL_CALL(Svr_GetConfidence, SvrObj); }
 
 #undef VANDREL_CALL
 

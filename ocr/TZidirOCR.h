@@ -55,6 +55,7 @@ class TZidirOCR {
                        int Flags);
   // The engine's sentence for its most recent error (two-call text pattern).
   int Engine_GetLastErrorText(ZidirChar* Text, int MaxLen);
+  int Svr_GetConfidence(int SvrObj);
 
   // The page text by the two-call pattern: asks for the length, then for the text.
   // Returns the engine's result (the length, or an error code); Text is empty on error.

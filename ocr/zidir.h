@@ -345,6 +345,11 @@ ZIDIR_API int Ocr_ProcessPages(int ImgObj, int SvrObj, int FirstPage, int LastPa
  * clear it. Valid before initialisation and after uninitialisation. */
 ZIDIR_API int Engine_GetLastErrorText(ZidirChar* Text, int MaxLen);
 
+/* Not one of the original operations either: added for batch recognition, which
+ * reports how sure the engine was of a document. The mean confidence of every word
+ * of the saver's document, rounded to 0 .. 100; 0 when it holds no word. */
+ZIDIR_API int Svr_GetConfidence(int SvrObj);
+
 #ifdef __cplusplus
 }
 #endif

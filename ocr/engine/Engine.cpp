@@ -103,6 +103,15 @@ Status Engine::saveToFile(int svrObj, const std::string& path) {
   return status.isOk() ? target->saveToFile(path) : status;
 }
 
+Status Engine::meanConfidence(int svrObj, int& confidence) {
+  Saver* target = nullptr;
+  Status status = saver(svrObj, target);
+  if (status.isOk()) {
+    confidence = target->meanConfidence();
+  }
+  return status;
+}
+
 Status Engine::destroySaver(int svrObj) {
   return savers_.remove(svrObj) ? Status::ok() : invalidHandle("saver", svrObj);
 }

@@ -35,6 +35,7 @@ class Engine {
   Status addPage(int svrObj, int imgObj, int flags);
   Status saveToFile(int svrObj, const std::string& path);
   Status destroySaver(int svrObj);
+  Status meanConfidence(int svrObj, int& confidence);
   Status processPages(int imgObj, int svrObj, int firstPage, int lastPage, int ocrObjCnt,
                       int flags);
 

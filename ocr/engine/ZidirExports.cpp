@@ -241,6 +241,14 @@ ZIDIR_API int Svr_Destroy(int SvrObj) {
   return withEngine([&](Engine& engine) { return engine.destroySaver(SvrObj); });
 }
 
+ZIDIR_API int Svr_GetConfidence(int SvrObj) {
+  return withEngine([&](Engine& engine) -> Status {
+    int confidence = 0;
+    Status status = engine.meanConfidence(SvrObj, confidence);
+    return status.isOk() ? Status{confidence, {}} : status;
+  });
+}
+
 ZIDIR_API int Ocr_ProcessPages(int ImgObj, int SvrObj, int FirstPage, int LastPage,
                                int OcrObjCnt, int Flags) {
   return withEngine([&](Engine& engine) {

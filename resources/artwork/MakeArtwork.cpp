@@ -1,14 +1,15 @@
 // Paints the window's artwork: the background picture (whose colour-key pixels
-// give the borderless window its rounded shape) and the maker's logo.
+// give the borderless window its rounded shape), the maker's logo and the desktop
+// icon in the sizes of the hicolor theme (icons/<N>x<N>/apps/vandrel.png).
 // Run: make_artwork <output folder>   (needs a Qt platform, e.g. QT_QPA_PLATFORM=offscreen)
 #include <QColor>
+#include <QDir>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cstdio>
 
 namespace {
@@ -110,6 +111,27 @@ QImage logo() {
   return img;
 }
 
+// The desktop icon: the mark on the header's colours, drawn for one square size.
+QImage icon(int size) {
+  QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 32.0, size / 32.0);
+  QLinearGradient header(0, 0, 32, 32);
+  header.setColorAt(0, HeaderLeft);
+  header.setColorAt(1, HeaderRight);
+  QPainterPath tile;
+  tile.addRoundedRect(QRectF(0, 0, 32, 32), 6, 6);
+  p.fillPath(tile, header);
+  drawMark(p, QRectF(3, 3, 26, 26), Qt::white);
+  p.end();
+  return img;
+}
+
+// The icon sizes of the hicolor theme that desktops look for first.
+constexpr int IconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +141,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
-  const bool ok = background().save(out + QStringLiteral("/background.png")) &&
-                  logo().save(out + QStringLiteral("/logo.png"));
+  bool ok = background().save(out + QStringLiteral("/background.png")) &&
+            logo().save(out + QStringLiteral("/logo.png"));
+  for (const int size : IconSizes) {
+    const QString folder = out + QStringLiteral("/icons/%1x%1/apps").arg(size);
+    ok = ok && QDir().mkpath(folder) && icon(size).save(folder + QStringLiteral("/vandrel.png"));
+  }
   return ok ? 0 : 1;
 }

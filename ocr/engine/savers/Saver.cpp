@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <cstring>
 
@@ -64,6 +65,25 @@ Status Saver::newDocument() {
   const std::lock_guard lock(sink_->mutex);
   sink_->pages.clear();
   return Status::ok();
+}
+
+int Saver::meanConfidence() const {
+  const std::lock_guard lock(sink_->mutex);
+  double sum = 0.0;
+  long words = 0;
+  for (const SavedPage& page : sink_->pages) {
+    for (const RecognisedBlock& block : page.result.blocks) {
+      for (const RecognisedParagraph& paragraph : block.paragraphs) {
+        for (const RecognisedLine& line : paragraph.lines) {
+          for (const RecognisedWord& word : line.words) {
+            sum += word.confidence;
+            ++words;
+          }
+        }
+      }
+    }
+  }
+  return words == 0 ? 0 : static_cast<int>(std::lround(sum / static_cast<double>(words)));
 }
 
 Status Saver::addPage(SavedPage page) {

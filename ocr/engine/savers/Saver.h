@@ -45,6 +45,10 @@ class Saver {
   // it over the target, so a failure never leaves a partial file under that name.
   Status saveToFile(const std::filesystem::path& path);
 
+  // The mean confidence of every word of the document's pages, rounded to 0 .. 100;
+  // 0 when the document holds no word.
+  int meanConfidence() const;
+
   // The bytes of the document in the saver's format.
   std::string render() const;
 

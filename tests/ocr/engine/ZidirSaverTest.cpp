@@ -350,5 +350,26 @@ TEST_F(SaverTest, EnlargedPagesAreSavedAtTheirOwnSize) {
   EXPECT_GE(wordsPlaced(bbox, alto, pixelsPerPoint, 20), 18);
 }
 
+// The document's mean word confidence: none without words, high for a clean page, and
+// gone again when the document is emptied.
+TEST_F(SaverTest, MeanConfidenceOfTheDocument) {
+  const auto source = corpusFile("ocr/synth/en-man-p1.300dpi.png");
+  VANDREL_REQUIRE_CORPUS_FILE(source);
+  int svr = 0;
+  ASSERT_EQ(Svr_Create(cfg_, 4, &svr), ZIDIR_OK);
+  EXPECT_EQ(Svr_GetConfidence(svr), 0);
+  ASSERT_EQ(loadFile(source), ZIDIR_OK);
+  ASSERT_EQ(Img_OCR(img_, 0, 255, 0), ZIDIR_OK) << lastErrorText();
+  ASSERT_EQ(Svr_AddPage(svr, img_, 256), ZIDIR_OK) << lastErrorText();
+  const int confidence = Svr_GetConfidence(svr);
+  EXPECT_GT(confidence, 85);
+  EXPECT_LE(confidence, 100);
+  ASSERT_EQ(Svr_NewDocument(svr), ZIDIR_OK);
+  EXPECT_EQ(Svr_GetConfidence(svr), 0);
+  EXPECT_EQ(Svr_Destroy(svr), ZIDIR_OK);
+  EXPECT_EQ(Svr_GetConfidence(svr), ZIDIR_ERR_INVALID_HANDLE);
+}
+
 }  // namespace
 }  // namespace zidir_test
+
