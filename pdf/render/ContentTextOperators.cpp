@@ -10,7 +10,6 @@
 #include "TvdPDContentStream.h"
 #include "TvdPDExportDevice.h"
 #include "TvdPDFont.h"
-#include "TvdPDLexer.h"
 #include "TvdPDRenderCache.h"
 #include "TvdPDResource.h"
 #include "TvdPDState.h"
@@ -27,32 +26,6 @@ void startTextObject(TvdPDState& state, const TvdPDMatrix& m) {
   state.SetCurPoint(0, 0);
 }
 
-// The bytes of a string operand; hex text is turned into bytes (an odd final
-// digit completed with 0), whatever bytes it starts with.
-std::string stringBytes(const TvdPDString& str) {
-  if (!str.IsHexString()) {
-    return str.GetString();
-  }
-  std::string bytes;
-  int high = -1;
-  for (char c : str.GetString()) {
-    const int d = TvdPDLexer::HexValue(static_cast<unsigned char>(c));
-    if (d < 0) {
-      continue;
-    }
-    if (high < 0) {
-      high = d;
-    } else {
-      bytes.push_back(static_cast<char>(high * 16 + d));
-      high = -1;
-    }
-  }
-  if (high >= 0) {
-    bytes.push_back(static_cast<char>(high * 16));
-  }
-  return bytes;
-}
-
 }  // namespace
 
 void TvdPDContentStream::showText(const TvdPDBaseObject* operand) {
@@ -65,7 +38,7 @@ void TvdPDContentStream::showText(const TvdPDBaseObject* operand) {
     FExportDev->UpdateFont(*FState);
     FFontChanged = false;
   }
-  const std::string bytes = stringBytes(*str);
+  const std::string bytes = str->GetBytes();
   const double size = FState->GetFontSize();
   const double scaling = FState->GetHorizScaling();
   const bool vertical = font->WritingMode() == TvdWritingMode::wmVertical;
