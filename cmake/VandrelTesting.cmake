@@ -19,7 +19,8 @@ endfunction()
 # vandrel_add_fuzzer(<name> SOURCES ... LIBS ...)
 # With VANDREL_FUZZ the sources become a libFuzzer target. Otherwise they are linked
 # with a small driver that replays every kept input of fuzz/regressions/<name>, and
-# that replay is a test: a crash once found stays fixed.
+# that replay is a test: a crash once found stays fixed. Allocations are capped as the
+# fuzzer caps them, so an input that once asked for gigabytes fails here too.
 function(vandrel_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -30,5 +31,7 @@ function(vandrel_add_fuzzer name)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
     set(regressions ${CMAKE_SOURCE_DIR}/fuzz/regressions/${name})
     add_test(NAME ${name}.regressions COMMAND ${name} ${regressions})
+    set_tests_properties(${name}.regressions PROPERTIES ENVIRONMENT
+      "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:max_allocation_size_mb=2048")
   endif()
 endfunction()

@@ -85,6 +85,45 @@ uint64_t SamplesAt(const opj_image_t& image, int reduction) {
   return total;
 }
 
+uint32_t ReadBigEndian(const std::vector<uint8_t>& bytes, size_t pos, int count) {
+  uint32_t v = 0;
+  for (int i = 0; i < count; ++i) {
+    v = (v << 8) | bytes[pos + i];
+  }
+  return v;
+}
+
+// Cuts every tile-part length (Psot of an SOT marker) that runs past the end of the
+// data to what is left: OpenJPEG allocates a tile part's declared length before it
+// reads it, so a few damaged bytes could ask for gigabytes. The data are our copy.
+void ClampTilePartLengths(std::vector<uint8_t>& bytes) {
+  const auto start = std::search(bytes.begin(), bytes.end(), kCodestreamStart.begin(),
+                                 kCodestreamStart.end());
+  if (start == bytes.end()) {
+    return;
+  }
+  // The main header's marker segments lead to the first SOT.
+  size_t pos = static_cast<size_t>(start - bytes.begin()) + 2;
+  while (pos + 4 <= bytes.size() && bytes[pos] == 0xFF && bytes[pos + 1] != 0x90) {
+    pos += 2 + ReadBigEndian(bytes, pos + 2, 2);
+  }
+  constexpr size_t kSotSize = 12;
+  while (pos + kSotSize <= bytes.size() && bytes[pos] == 0xFF && bytes[pos + 1] == 0x90) {
+    const uint32_t length = ReadBigEndian(bytes, pos + 6, 4);
+    if (length == 0) {
+      return;  // the last tile part, up to the end of the codestream
+    }
+    if (length > bytes.size() - pos) {
+      const auto left = static_cast<uint32_t>(bytes.size() - pos);
+      for (int i = 0; i < 4; ++i) {
+        bytes[pos + 6 + i] = static_cast<uint8_t>(left >> (24 - 8 * i));
+      }
+      return;
+    }
+    pos += length;
+  }
+}
+
 }  // namespace
 
 struct JPXDecoder::Image {
@@ -118,6 +157,7 @@ bool JPXDecoder::ReadHeader() {
   } else {
     return false;
   }
+  ClampTilePartLengths(bytes);
 
   MemoryInput input{bytes};
   std::unique_ptr<opj_stream_t, StreamDeleter> stream(
