@@ -3,12 +3,11 @@
 // cross-reference table.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "ObjectWalk.h"
 #include "TvdMemoryStream.h"
 #include "TvdPDDocument.h"
 #include "TvdPDExceptions.h"
-#include "TvdPDStream.h"
 
 using namespace vandrel::pdf;
 
@@ -36,18 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
-  TvdPDReader* reader = doc.GetBaseDoc()->GetReader();
-  std::vector<uint8_t> buf(4096);
-  size_t budget = 16 << 20;  // decoded bytes over all streams
-  for (int32_t n : reader->GetXRef()->GetObjectNumbers()) {
-    auto obj = reader->Fetch(n);
-    if (auto* s = As<TvdPDStream>(obj.get()); s && budget > 0) {
-      s->Reset();
-      for (size_t got; budget > 0 && (got = s->GetStream()->Read(buf)) > 0;) {
-        budget -= std::min(budget, got);
-      }
-    }
-    (void)doc.GetBaseDoc()->GetObject(n);
-  }
+  fuzz::walkObjects(doc);
   return 0;
 }
