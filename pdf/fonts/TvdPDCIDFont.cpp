@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "FontNumbers.h"
 #include "FontWarnings.h"
 #include "TvdPDArray.h"
 #include "TvdPDCMap.h"
@@ -16,16 +17,6 @@ namespace {
 // Entries read from /W and /W2, and CIDs of one range: bounds for hostile arrays.
 constexpr size_t kMaxMetricEntries = 1 << 16;
 constexpr uint32_t kMaxCID = 0xFFFF;
-
-std::optional<double> numberOf(const TvdPDBaseObject* AObj) {
-  if (auto* i = As<TvdPDInteger>(AObj)) {
-    return static_cast<double>(i->GetValue());
-  }
-  if (auto* r = As<TvdPDReal>(AObj); r && std::isfinite(r->GetValue())) {
-    return r->GetValue();
-  }
-  return std::nullopt;
-}
 
 std::optional<uint32_t> cidOf(const TvdPDBaseObject* AObj) {
   auto* i = As<TvdPDInteger>(AObj);

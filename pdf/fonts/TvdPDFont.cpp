@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "FontNumbers.h"
 #include "FontWarnings.h"
 #include "TvdPD8bitFont.h"
 #include "TvdPDArray.h"
@@ -17,16 +18,6 @@ namespace {
 
 // Font programs larger than this are not read.
 constexpr size_t kMaxFontFileBytes = 64u << 20;
-
-std::optional<double> numberOf(const TvdPDBaseObject* AObj) {
-  if (auto* i = As<TvdPDInteger>(AObj)) {
-    return static_cast<double>(i->GetValue());
-  }
-  if (auto* r = As<TvdPDReal>(AObj); r && std::isfinite(r->GetValue())) {
-    return r->GetValue();
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
