@@ -4,11 +4,18 @@
 # the manifest; files that cannot be opened left out). Prints per-file numbers, then
 # the time and peak-memory ratios (ours / mutool, sums over the files, best of three
 # runs each) overall and per category: transparency (soft masks, groups), scans
-# (bilevel codecs, OCR pages), images, vector (the rest).
+# (bilevel codecs, OCR pages), images, vector (the rest). With --text it takes the PDFs
+# that show text instead, in categories by font kind (the first font tag of the file:
+# truetype, type1-embedded, cff, cid, type3, not-embedded, opentype, mmtype1).
 #
-#   bench/render.sh [CORPUS_DIR]
+#   bench/render.sh [--text] [CORPUS_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+text=0
+if [[ "${1:-}" == --text ]]; then
+  text=1
+  shift
+fi
 corpus=${1:-${VANDREL_CORPUS:-../shared/corpus}}
 
 cmake --preset release >/dev/null
@@ -19,14 +26,22 @@ trap 'rm -rf "$scratch"' EXIT
 
 source bench/measure.sh
 
-# "category<TAB>path" of every text-free PDF of the manifest.
-mapfile -t entries < <(awk -F'\t' '
+# "category<TAB>path" of every text-free PDF of the manifest, or with --text of every
+# PDF that shows text.
+mapfile -t entries < <(awk -F'\t' -v text="$text" '
   NR == 1 { for (i = 1; i <= NF; i++) col[$i] = i; next }
   {
     path = $col["relpath"]; f = $col["features"]
     if (path !~ /\.pdf$/) next
-    if (f ~ /type1-embedded|truetype|cff|cid-|type3|not-embedded-|opentype|mmtype1/) next
     if (f ~ /unopenable|password-required|password-nonempty/) next
+    fonts = match(f, /type1-embedded|truetype|cff|cid-|type3|not-embedded-|opentype|mmtype1/)
+    if (text) {
+      if (!fonts) next
+      kind = substr(f, RSTART, RLENGTH); sub(/-$/, "", kind)
+      print kind "\t" path
+      next
+    }
+    if (fonts) next
     if (f ~ /smask|transparency-group|softmask-extgstate/) cat = "transparency"
     else if (f ~ /jbig2|ccitt/ || path ~ /^ocr\// || path ~ /ocrmypdf/) cat = "scans"
     else if (f ~ /image|dct|jpx|inline-image/) cat = "images"
@@ -53,8 +68,7 @@ for entry in "${entries[@]}"; do
 done
 
 echo
-for key in all transparency scans images vector; do
-  [[ -n "${ot_sum[$key]:-}" ]] || continue
+for key in all $(printf '%s\n' "${!ot_sum[@]}" | grep -vx all | sort); do
   awk -v k="$key" -v ot="${ot_sum[$key]}" -v rt="${rt_sum[$key]}" \
       -v om="${om_sum[$key]}" -v rm="${rm_sum[$key]}" 'BEGIN {
     printf "%-13s time ratio %.2f (%.1f s / %.1f s)  memory ratio %.2f\n",

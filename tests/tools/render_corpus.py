@@ -7,8 +7,9 @@ team's rule: both pictures grey, reduced 4 times with a box
 filter; alike when the sizes agree within 2 pixels and at most 1 % of the reduced
 pixels differ by more than 64 grey levels.
 
-Prints both alike shares, the wall time of ours against mutool's, and the pages
-where ours differ. Exit status 1 when a page
+Prints both alike shares, the wall time of ours against mutool's, both shares and
+ours' misses per font kind (the manifest's font tags; 'no text' for the rest), and the
+pages where ours differ. Exit status 1 when a page
 of ours fails (crash, timeout or no picture; a file the reader refuses with its
 message is only a miss) where MuPDF renders it, or with
 --require-poppler-share when ours are alike on fewer pages than poppler's.
@@ -46,7 +47,13 @@ def corpus_pdfs(corpus, with_text, wanted=()):
             if wanted and not any(tag in features.split(',') for tag in wanted):
                 continue
             pages = int(row[col['pages']]) if row[col['pages']].isdigit() else 1
-            yield path, max(pages, 1)
+            yield path, max(pages, 1), font_kinds(features)
+
+
+def font_kinds(features):
+    """The font kinds a file's manifest features name, e.g. ['truetype', 'cid']."""
+    kinds = [tag.rstrip('-') for tag in FONT_TAGS if tag in features]
+    return kinds or ['no text']
 
 
 def readable(path):
@@ -108,9 +115,11 @@ def main():
         files = files[::step][:args.files]
     compared = ours_alike = poppler_alike = 0
     failures, misses = [], []
+    # font kind -> [pages compared, ours alike, pdftocairo alike]
+    by_kind = {}
     mutool_seconds, ours_seconds = [0.0], [0.0]
     with tempfile.TemporaryDirectory() as tmp:
-        for rel, pages in files:
+        for rel, pages, kinds in files:
             pdf = os.path.join(args.corpus, rel)
             for page in range(1, min(pages, args.pages) + 1):
                 ref = os.path.join(tmp, 'ref.png')
@@ -128,6 +137,9 @@ def main():
                 run(['pdftocairo', '-png', '-singlefile', '-r', '100', '-f', str(page),
                      '-l', str(page), pdf, poppler], args.timeout)
                 compared += 1
+                tallies = [by_kind.setdefault(kind, [0, 0, 0]) for kind in kinds]
+                for tally in tallies:
+                    tally[0] += 1
                 if status == 1:
                     # The file layer refused the file with its message: a miss of
                     # the reader, not a failure of the renderer.
@@ -138,10 +150,14 @@ def main():
                     continue
                 if alike(ours, ref):
                     ours_alike += 1
+                    for tally in tallies:
+                        tally[1] += 1
                 else:
                     misses.append(f'{rel} page {page}')
                 if readable(poppler + '.png') and alike(poppler + '.png', ref):
                     poppler_alike += 1
+                    for tally in tallies:
+                        tally[2] += 1
 
     share = lambda n: 100.0 * n / compared if compared else 0.0
     print(f'pages compared with mutool: {compared}')
@@ -150,6 +166,10 @@ def main():
     if mutool_seconds[0] > 0:
         print(f'time: vandrel {ours_seconds[0]:.1f} s, mutool {mutool_seconds[0]:.1f} s, '
               f'ratio {ours_seconds[0] / mutool_seconds[0]:.2f}')
+    if len(by_kind) > 1:
+        print(f'{"font kind":16} {"pages":>6} {"vandrel":>8} {"pdftocairo":>11} {"misses":>7}')
+        for kind, (pages, ours, poppler) in sorted(by_kind.items()):
+            print(f'{kind:16} {pages:6} {ours:8} {poppler:11} {pages - ours:7}')
     for m in misses:
         print(f'miss: {m}')
     for f in failures:
