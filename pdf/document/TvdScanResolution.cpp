@@ -19,6 +19,7 @@ constexpr size_t kMaxContentBytes = 512 * 1024;  // a scan's content is a few li
 constexpr int kMaxOperators = 20000;
 constexpr int kMaxSaveDepth = 64;
 constexpr double kMinCoverage = 0.98;
+constexpr double kMinScanDpi = 72;  // below it a scan is drawn at the requested resolution
 constexpr double kMaxScanDpi = 600;
 constexpr double kMaxPixels = 40e6;
 
@@ -210,7 +211,8 @@ TvdExportResolution ChooseExportResolution(const TvdPageGeometry& Page,
     return Requested;
   }
   auto pick = [](double scan, double requested) {
-    double v = std::min(std::max(scan, requested), std::max(kMaxScanDpi, requested));
+    const double own = scan >= kMinScanDpi ? scan : std::max(scan, requested);
+    double v = std::min(own, std::max(kMaxScanDpi, requested));
     double whole = std::round(v);
     return std::abs(v - whole) < 0.01 ? whole : v;  // 299.99999 is 300
   };

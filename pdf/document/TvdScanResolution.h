@@ -24,7 +24,8 @@ struct TvdExportResolution {
 std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page);
 
 // The resolution a page is exported at: the requested one, or for a scan its own
-// resolution, but at least the requested one, at most 600 dpi and 40 megapixels.
+// resolution, so that its pixels pass unchanged (a scan under 72 dpi is drawn at the
+// requested resolution when that is higher), at most 600 dpi and 40 megapixels.
 TvdExportResolution ChooseExportResolution(const TvdPageGeometry& Page,
                                            const std::optional<TvdExportResolution>& Scan,
                                            TvdExportResolution Requested);

@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <vector>
 
 #include "PdfBuilder.h"
 #include "TiffFrames.h"
 #include "TvdExProPDFDocument.h"
+#include "TvdScanResolution.h"
 
 using namespace vandrel::pdf;
 using vandrel::pdf::testing::PdfBuilder;
@@ -109,4 +112,30 @@ TEST(ScanExport, BilevelScanKeepsItsResolutionAndEveryPixel) {
   }
   EXPECT_EQ(differing, 0u);
   fs::remove_all(dir);
+}
+
+TEST(ScanExport, ResolutionFollowsTheScanWithinBounds) {
+  struct Case {
+    const char* what;
+    TvdPageGeometry page;
+    std::optional<TvdExportResolution> scan;
+    TvdExportResolution expected;
+  };
+  const TvdPageGeometry letter;
+  const TvdPageGeometry poster{1916, 2671, 0};
+  const std::vector<Case> cases = {
+      {"not a scan", letter, std::nullopt, {100, 100}},
+      {"300 dpi scan", letter, TvdExportResolution{300, 300}, {300, 300}},
+      {"96 dpi scan keeps its pixels", poster, TvdExportResolution{96, 96}, {96, 96}},
+      {"fax resolution", letter, TvdExportResolution{204, 98}, {204, 98}},
+      {"rounding noise", letter, TvdExportResolution{299.999999, 300.000001}, {300, 300}},
+      {"thumbnail-sized scan", letter, TvdExportResolution{40, 40}, {100, 100}},
+      {"over 600 dpi", letter, TvdExportResolution{1200, 1200}, {600, 600}},
+      {"over 40 megapixels", poster, TvdExportResolution{300, 300}, {201, 201}},
+  };
+  for (const Case& c : cases) {
+    const TvdExportResolution r = ChooseExportResolution(c.page, c.scan, {100, 100});
+    EXPECT_DOUBLE_EQ(r.hDpi, c.expected.hDpi) << c.what;
+    EXPECT_DOUBLE_EQ(r.vDpi, c.expected.vDpi) << c.what;
+  }
 }
