@@ -39,12 +39,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/stage/bin)
-# Fonts that stand in for fonts a PDF does not embed, and the CMaps of CJK PDFs.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35, fonts-liberation, poppler-data")
-# Orientation data and the two languages the wizard checks first; every other
-# language's data is the user's choice.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "tesseract-ocr-osd, tesseract-ocr-eng, tesseract-ocr-deu, xdg-utils")
+# Fonts that stand in for fonts a PDF does not embed, the CMaps of CJK PDFs, the
+# orientation data the default switches use, and at least one text language (apt
+# takes dependencies but not recommendations when it completes a `dpkg -i`).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-urw-base35, fonts-liberation, poppler-data, tesseract-ocr-osd,\
+ tesseract-ocr-eng | tesseract-ocr-language")
+# The two languages the wizard checks first; every other language's data is the
+# user's choice.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tesseract-ocr-eng, tesseract-ocr-deu, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tesseract-ocr-all")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
