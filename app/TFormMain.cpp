@@ -38,6 +38,7 @@
 #include "TSaveDialogDestination.h"
 #include "TSettingsStore.h"
 #include "TTheme.h"
+#include "TVersionNumber.h"
 #include "TWidgetKit.h"
 #include "TsmlFormLangRes.h"
 #include "TsmlMsgLangRes.h"
@@ -126,9 +127,7 @@ TFormMain::~TFormMain() {
 }
 
 QString TFormMain::VersionText() {
-  return QString::number(VANDREL_VERSION_MAJOR) + QLatin1Char('.') +
-         QString::number(VANDREL_VERSION_MINOR) + QString::number(VANDREL_VERSION_PATCH) +
-         QString::number(VANDREL_VERSION_TWEAK);
+  return TVersionNumber::Program().Text();
 }
 
 bool TFormMain::FormCreate() {
