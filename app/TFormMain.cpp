@@ -173,7 +173,9 @@ bool TFormMain::FormCreate() {
   FOptions.Restore(store);
   SyncSettingsWidgets();
 
-  // 9. The update check starts here once the program can check for updates.
+  // 9. The update check, unless the system reports itself offline; it runs in the
+  //    background and shows the update link only when a newer version is offered.
+  StartUpdateCheck();
   return true;
 }
 
@@ -305,6 +307,7 @@ void TFormMain::BuildWindow() {
   RzLabelVersion->setObjectName(QStringLiteral("RzLabelVersion"));
   RzLabelVersion->setGeometry(24, 566, 200, 24);
   RzLabelVersion->setStyleSheet(QStringLiteral("color: #7b8794;"));
+  BuildUpdate();
 
   ImageLogo = new QLabel(this);
   ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
@@ -490,8 +493,15 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     QDesktopServices::openUrl(QUrl(LogoUrl()));
     return true;
   }
-  // Presses on the logo would otherwise reach the window and start a move.
-  if (watched == ImageLogo && event->type() == QEvent::MouseButtonPress) {
+  if (watched == RzLabelUpdate && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    ShowUpdateOffer();
+    return true;
+  }
+  // Presses on the logo and the update link would otherwise reach the window and
+  // start a move.
+  if ((watched == ImageLogo || watched == RzLabelUpdate) &&
+      event->type() == QEvent::MouseButtonPress) {
     return true;
   }
   return QWidget::eventFilter(watched, event);
