@@ -121,7 +121,9 @@ void TUpdateCheck::StartDownload(const QString& target, const QString& workFolde
   FDownloading = true;
   FTarget = target;
   FPart.setFileName(QDir(workFolder).filePath(PackageName + QStringLiteral(".part")));
-  if (!FPart.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  // Never a relative name: without its work folder the download does not start.
+  if (workFolder.isEmpty() || !QFileInfo(workFolder).isDir() ||
+      !FPart.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     EndDownload(false);
     return;
   }

@@ -115,7 +115,8 @@ void TUpdateTransfer::Fail() {
     return;
   }
   FRejected = true;
-  QMetaObject::invokeMethod(this, [this] { Finish(false); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { Finish(false); }, Qt::QueuedConnection);
 }
 
 void TUpdateTransfer::Finish(bool ok) {

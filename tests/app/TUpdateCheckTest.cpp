@@ -2,6 +2,7 @@
 // host offer an update, and how versions compare.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <optional>
@@ -147,6 +148,49 @@ TEST(UpdateCheck, TrustsOnlyTheConfiguredCertificates) {
   ASSERT_TRUE(ended.wait(5000));
   EXPECT_FALSE(ended.at(0).at(0).toBool());
   EXPECT_TRUE(check.Info().NetVersion.isEmpty());
+}
+
+TEST(UpdateCheck, AsksOnlineAndWithAShortLimitWhenTheSystemCannotTell) {
+  using Reachability = QNetworkInformation::Reachability;
+  struct Case {
+    Reachability State;
+    bool Asks;
+  };
+  const Case cases[] = {{Reachability::Online, true},
+                        {Reachability::Unknown, true},
+                        {Reachability::Disconnected, false},
+                        {Reachability::Local, false}};
+  const vandrel::apptest::SigningKey signer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.State));
+    LocalHttpsServer server;
+    server.Serve("/update.ini", {{}, {}, -1, true});
+    TUpdateSettings settings;
+    settings.Host = server.Host();
+    settings.PublicKey = signer.PublicKey();
+    settings.TrustedCertificates = server.Certificates();
+    settings.CheckTimeout = std::chrono::milliseconds(1500);
+    settings.ShortCheckTimeout = std::chrono::milliseconds(300);
+    settings.Reachability = [&c] { return c.State; };
+    TUpdateCheck check(settings);
+    QSignalSpy ended(&check, &TUpdateCheck::CheckEnded);
+    QElapsedTimer clock;
+    clock.start();
+    check.StartWhenOnline(TVersionNumber{{1, 0, 0, 1}});
+    if (c.Asks) {
+      ASSERT_TRUE(ended.wait(5000));
+      EXPECT_EQ(server.Requests.size(), 1u);
+      // The limits are 1.5 s and 0.3 s; timers may fire a little early.
+      if (c.State == Reachability::Online) {
+        EXPECT_GE(clock.elapsed(), 1000);
+      } else {
+        EXPECT_LT(clock.elapsed(), 1000);
+      }
+    } else {
+      EXPECT_FALSE(ended.wait(300));
+      EXPECT_TRUE(server.Requests.empty());
+    }
+  }
 }
 
 TEST(UpdateCheck, StaysOffWithoutHostOrKey) {
