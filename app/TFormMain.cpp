@@ -38,6 +38,7 @@
 #include "TSaveDialogDestination.h"
 #include "TSettingsStore.h"
 #include "TTheme.h"
+#include "TVersionNumber.h"
 #include "TWidgetKit.h"
 #include "TsmlFormLangRes.h"
 #include "TsmlMsgLangRes.h"
@@ -126,9 +127,7 @@ TFormMain::~TFormMain() {
 }
 
 QString TFormMain::VersionText() {
-  return QString::number(VANDREL_VERSION_MAJOR) + QLatin1Char('.') +
-         QString::number(VANDREL_VERSION_MINOR) + QString::number(VANDREL_VERSION_PATCH) +
-         QString::number(VANDREL_VERSION_TWEAK);
+  return TVersionNumber::Program().Text();
 }
 
 bool TFormMain::FormCreate() {
@@ -174,7 +173,9 @@ bool TFormMain::FormCreate() {
   FOptions.Restore(store);
   SyncSettingsWidgets();
 
-  // 9. The update check starts here once the program can check for updates.
+  // 9. The update check, unless the system reports itself offline; it runs in the
+  //    background and shows the update link only when a newer version is offered.
+  StartUpdateCheck();
   return true;
 }
 
@@ -306,6 +307,7 @@ void TFormMain::BuildWindow() {
   RzLabelVersion->setObjectName(QStringLiteral("RzLabelVersion"));
   RzLabelVersion->setGeometry(24, 566, 200, 24);
   RzLabelVersion->setStyleSheet(QStringLiteral("color: #7b8794;"));
+  BuildUpdate();
 
   ImageLogo = new QLabel(this);
   ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
@@ -491,8 +493,15 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
     QDesktopServices::openUrl(QUrl(LogoUrl()));
     return true;
   }
-  // Presses on the logo would otherwise reach the window and start a move.
-  if (watched == ImageLogo && event->type() == QEvent::MouseButtonPress) {
+  if (watched == RzLabelUpdate && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    ShowUpdateOffer();
+    return true;
+  }
+  // Presses on the logo and the update link would otherwise reach the window and
+  // start a move.
+  if ((watched == ImageLogo || watched == RzLabelUpdate) &&
+      event->type() == QEvent::MouseButtonPress) {
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -9,9 +9,11 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "TDocumentSave.h"
 #include "TRecognitionOptions.h"
+#include "TUpdateSettings.h"
 #include "TWizardState.h"
 
 class QLabel;
@@ -33,6 +35,8 @@ class TPanelPDF;
 class TRecognitionRun;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
+class TUpdateCheck;
+class TUpdatePopup;
 
 struct TFormMainOptions {
   // Folder of the executable: help files live here and the engine in bin/.
@@ -45,6 +49,8 @@ struct TFormMainOptions {
   TMessageSink* Messages = nullptr;
   // Asks where to save the document; empty means the file dialog over the window.
   TSaveDialog SaveDialog;
+  // Where the update check asks; empty means the values the program was built with.
+  std::optional<TUpdateSettings> Update;
 };
 
 class TFormMain : public QWidget, public TWizardState {
@@ -97,6 +103,12 @@ class TFormMain : public QWidget, public TWizardState {
   void HelpClick();
   // Marks TmpFile as a TIFF the PDF step exported, which Cancel deletes.
   void SetExportedTmpFile(const QString& fileName);
+  TUpdateCheck& UpdateCheck() { return *FUpdate; }
+  // The update link and icon: opens the popup with the offer (ignored while it is open).
+  void ShowUpdateOffer();
+  // The popup's install button: downloads, verifies and hands the package to the
+  // desktop's installer. While a document is being worked on it asks first.
+  void StartUpdateDownload();
 
  signals:
   // The language files are missing: the program should end once the current event
@@ -120,6 +132,11 @@ class TFormMain : public QWidget, public TWizardState {
   void ChooseImage();
   void ShowLanguageMenu();
   void Uninitialize();
+  void BuildUpdate();
+  void StartUpdateCheck();
+  void UpdateChecked(bool offered);
+  void UpdateFailed(const QString& instruction, const QString& content, const QString& footer);
+  bool WorkInProgress() const;
 
   TFormMainOptions FStartup;
   std::unique_ptr<TMessageSink> FOwnMessages;
@@ -139,6 +156,10 @@ class TFormMain : public QWidget, public TWizardState {
 
   QLabel* RzLabelLanguage = nullptr;
   QLabel* RzLabelVersion = nullptr;
+  QLabel* RzLabelUpdate = nullptr;
+  QToolButton* ImageUpdate = nullptr;
+  TUpdatePopup* FUpdatePopup = nullptr;
+  TUpdateCheck* FUpdate = nullptr;
   QToolButton* ImageHelp = nullptr;
   QToolButton* ImageMinimize = nullptr;
   QToolButton* ImageClose = nullptr;

@@ -25,4 +25,11 @@ void TMessageBoxSink::ShowWarning(const QString& text) {
   box.exec();
 }
 
+bool TMessageBoxSink::AskYesNo(const QString& text) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Vandrel"), text,
+                  QMessageBox::Yes | QMessageBox::No, FParent);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace vandrel::app

@@ -15,6 +15,7 @@ class TMessageBoxSink : public TMessageSink {
                       const QString& content,
                       const QString& footer) override;
   void ShowWarning(const QString& text) override;
+  bool AskYesNo(const QString& text) override;
 
  private:
   QWidget* FParent;

@@ -20,6 +20,12 @@ class TMessageSink {
   }
   // A warning that keeps every window of the program waiting until it is read.
   virtual void ShowWarning(const QString& text) { ShowMessage(text); }
+  // Asks a question with the answers Yes and No and returns whether the answer is
+  // Yes. Without a question box of its own a sink shows the text and answers No.
+  virtual bool AskYesNo(const QString& text) {
+    ShowMessage(text);
+    return false;
+  }
 };
 
 // An engine error as the wizard reports it: the message text, a blank, the failing

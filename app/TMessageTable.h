@@ -8,7 +8,7 @@
 
 namespace vandrel::app {
 
-inline constexpr int MessageCount = 62;
+inline constexpr int MessageCount = 63;
 using TLangStrings = std::array<QString, MessageCount>;
 
 }  // namespace vandrel::app

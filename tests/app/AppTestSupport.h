@@ -23,7 +23,14 @@ class CapturingSink : public app::TMessageSink {
     TaskDialogs.push_back({instruction, content, footer});
   }
   void ShowWarning(const QString& text) override { Warnings.push_back(text); }
+  bool AskYesNo(const QString& text) override {
+    Questions.push_back(text);
+    return Answer;
+  }
   std::vector<QString> Messages;
+  std::vector<QString> Questions;
+  // What every question is answered.
+  bool Answer = false;
   struct TaskDialog {
     QString Instruction, Content, Footer;
     bool operator==(const TaskDialog&) const = default;
