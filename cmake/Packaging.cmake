@@ -15,13 +15,21 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/vandrel.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/icons/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-# Debian wants the changelog compressed without a time stamp (gzip -n).
+# Debian wants the changelog and the manual pages compressed without a time stamp
+# (gzip -n).
 execute_process(COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/resources/changelog
                 OUTPUT_FILE ${CMAKE_BINARY_DIR}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${CMAKE_SOURCE_DIR}/resources/changelog)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vandrel)
+foreach(page vandrel vandrel-ocr vandrel-pdf)
+  execute_process(COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/resources/man/${page}.1
+                  OUTPUT_FILE ${CMAKE_BINARY_DIR}/${page}.1.gz COMMAND_ERROR_IS_FATAL ANY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_SOURCE_DIR}/resources/man/${page}.1)
+  install(FILES ${CMAKE_BINARY_DIR}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vandrel)

@@ -24,7 +24,7 @@ LAYOUT = [
     "bin/vandrel", "bin/vandrel-ocr", "bin/vandrel-pdf", "lib/vandrel/libzidir.so",
     "share/vandrel/de.ini", "share/vandrel/en.ini", "share/applications/vandrel.desktop",
     "share/icons/hicolor/48x48/apps/vandrel.png", "share/icons/hicolor/256x256/apps/vandrel.png",
-    "share/doc/vandrel/copyright",
+    "share/doc/vandrel/copyright", "share/man/man1/vandrel-ocr.1.gz",
 ]
 MIRROR = "http://deb.debian.org/debian"
 
