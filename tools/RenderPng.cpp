@@ -1,6 +1,7 @@
 #include "RenderPng.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstdint>
@@ -53,9 +54,11 @@ bool WritePng(const vandrel::pdf::TvdPixelBuffer& picture, const std::string& pa
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width),
                static_cast<png_uint_32>(picture.Height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  // Rows go unfiltered: choosing a filter per row costs more time than it saves in
-  // size on pictures of pages, which are mostly flat areas.
+  // Rows go unfiltered and deflate takes its fastest level: on pictures of pages, which
+  // are mostly flat areas, a filter per row or a higher level cost a third more time
+  // for a few per cent in size.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, Z_BEST_SPEED);
   png_write_info(png, info);
   for (int y = 0; y < picture.Height; ++y) {
     toRgb(reinterpret_cast<const uint32_t*>(picture.Row(y)), picture.Width, row.data());
