@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QInputDialog>
-#include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
 #include <exception>
@@ -14,6 +12,7 @@
 #include "TGaugeCircle.h"
 #include "TMessageSink.h"
 #include "TMetroTile.h"
+#include "TPasswordDialog.h"
 #include "TWidgetKit.h"
 #include "TvdExProPDFDocument.h"
 #include "TvdPDFViewer.h"
@@ -161,19 +160,12 @@ void TPanelPDF::CloseDocument() {
 }
 
 bool TPanelPDF::AskPassword(bool retry, std::string& password) {
-  QInputDialog dialog(this);
-  dialog.setObjectName(QStringLiteral("PasswordDialogPDF"));
-  dialog.setWindowTitle(FState.LangStrings[59]);
-  dialog.setLabelText(FState.LangStrings[retry ? 61 : 60]);
-  dialog.setInputMode(QInputDialog::TextInput);
-  dialog.setTextEchoMode(QLineEdit::Password);
-  dialog.setOkButtonText(FNext->text());
-  dialog.setCancelButtonText(FCancel->text());
+  TPasswordDialog dialog(FState.LangStrings[59], FState.LangStrings[retry ? 61 : 60], FNext->text(),
+                         FCancel->text(), this);
   if (dialog.exec() != QDialog::Accepted) {
     return false;
   }
-  password = dialog.textValue().toStdString();
-  dialog.setTextValue(QString());
+  password = dialog.Take().toStdString();
   return true;
 }
 

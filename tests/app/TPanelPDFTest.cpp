@@ -11,11 +11,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -25,7 +26,9 @@
 #include "TCrashReporter.h"
 #include "TFormMain.h"
 #include "TGaugeCircle.h"
+#include "TMetroTile.h"
 #include "TPanelPDF.h"
+#include "TPasswordDialog.h"
 #include "TvdPDFViewer.h"
 
 using namespace vandrel::app;
@@ -103,28 +106,41 @@ class PdfStep : public ::testing::Test {
     EXPECT_TRUE(static_cast<QObject*>(Widget(u"RzPanelPDFDrop"))->event(&drop));
     delete data;
   }
-  // Answers the password dialogs that come up, in turn, with Answers (nothing: Cancel);
-  // returns the prompts they showed.
+  // Answers the password dialogs that come up, in turn, with Answers (nothing: Cancel),
+  // typing into the field; returns the prompts they showed.
   std::shared_ptr<std::vector<QString>> AnswerPasswords(
       std::vector<std::optional<QString>> Answers) {
     auto prompts = std::make_shared<std::vector<QString>>();
     auto* timer = new QTimer(Form.get());
-    QObject::connect(timer, &QTimer::timeout, timer, [prompts, Answers, timer] {
-      auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || dialog->objectName() != QStringLiteral("PasswordDialogPDF")) {
+    QObject::connect(timer, &QTimer::timeout, timer, [this, prompts, Answers, timer] {
+      auto* dialog = qobject_cast<TPasswordDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) {
         return;
       }
-      EXPECT_EQ(dialog->textEchoMode(), QLineEdit::Password);
-      prompts->push_back(dialog->labelText());
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
+      ASSERT_NE(edit, nullptr);
+      EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+      EXPECT_TRUE(edit->text().isEmpty());
+      EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Instruction"))->text(),
+                Form->LangStrings[59]);
+      prompts->push_back(dialog->findChild<QLabel*>(QStringLiteral("Content"))->text());
       const auto& answer = Answers[std::min(prompts->size(), Answers.size()) - 1];
       if (prompts->size() >= Answers.size()) {
         timer->stop();
       }
+      // Enter and the tiles take turns: both must answer.
+      const bool keys = prompts->size() % 2 == 1;
       if (answer) {
-        dialog->setTextValue(*answer);
-        dialog->accept();
+        QTest::keyClicks(edit, *answer);
+        if (keys) {
+          QTest::keyClick(edit, Qt::Key_Return);
+        } else {
+          dialog->findChild<TMetroTile*>(QStringLiteral("ConfirmTile"))->click();
+        }
+      } else if (keys) {
+        QTest::keyClick(edit, Qt::Key_Escape);
       } else {
-        dialog->reject();
+        dialog->findChild<TMetroTile*>(QStringLiteral("CancelTile"))->click();
       }
     });
     timer->start(5);
@@ -254,14 +270,20 @@ TEST_F(PdfStep, PasswordDialogOpensProtectedFilesAndCancelChangesNothing) {
   const QString pdf = File(QStringLiteral("Doc.pdf"), BlankPdf(2));
   ASSERT_TRUE(Form->PanelPDF().OpenDocument(pdf));
   const QString locked = Locked();
-  // Cancel: the step stays as it was, without a message.
-  auto prompts = AnswerPasswords({std::nullopt});
-  EXPECT_FALSE(Form->PanelPDF().OpenDocument(locked));
-  EXPECT_EQ(prompts->size(), 1u);
-  EXPECT_EQ(Form->SourceFile, pdf);
-  EXPECT_TRUE(Sink.TaskDialogs.empty());
+  // Cancel, also after a wrong password: the step stays as it was, without a message.
+  for (const auto& answers : {std::vector<std::optional<QString>>{std::nullopt},
+                              {QStringLiteral("wrong"), std::nullopt}}) {
+    auto prompts = AnswerPasswords(answers);
+    EXPECT_FALSE(Form->PanelPDF().OpenDocument(locked));
+    EXPECT_EQ(prompts->size(), answers.size());
+    EXPECT_EQ(Form->SourceFile, pdf);
+    EXPECT_TRUE(Viewer()->isVisible());
+    EXPECT_TRUE(Form->PanelPDF().IsDocumentLoaded());
+    EXPECT_TRUE(Button(u"AdvMetroTilePDFNext")->isEnabled());
+    EXPECT_TRUE(Sink.TaskDialogs.empty());
+  }
   // Three wrong passwords: the conversion dialog, and still the old document.
-  prompts = AnswerPasswords({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
+  auto prompts = AnswerPasswords({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")});
   EXPECT_FALSE(Form->PanelPDF().OpenDocument(locked));
   EXPECT_EQ(*prompts, (std::vector<QString>{Form->LangStrings[60], Form->LangStrings[61],
                                             Form->LangStrings[61]}));

@@ -1,8 +1,11 @@
 // Encrypted files of the shared corpus, opened with their user and owner passwords:
-// the page count qpdf reports, every object readable, and page 1's first content
-// stream decoded byte for byte as qpdf decodes it. Wrong passwords and damaged
-// encryption dictionaries fail with the layer's messages.
+// the page count qpdf reports, every object that qpdf reads readable, and page 1's
+// first content stream decoded byte for byte as qpdf decodes it. Where qpdf refuses a
+// password we accept, it is given the file key we derived instead, so it still judges
+// what that key deciphers. Wrong passwords and damaged encryption dictionaries fail
+// with the layer's messages.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include "TvdPDDocument.h"
 #include "TvdPDExceptions.h"
 #include "TvdPDStream.h"
+#include "TvdStandardSecurityHandler.h"
 
 using namespace vandrel::pdf;
 namespace fs = std::filesystem;
@@ -43,7 +47,9 @@ constexpr Protected kFiles[] = {
     {"public/pdfjs/bug1815476.pdf", "", "-"},
     {"public/pdfjs/bug900822.pdf", "", "-"},
     {"public/pdfjs/empty_protected.pdf", "", "-"},
+    {"public/pdfjs/issue15893_reduced.pdf", "test", "-"},
     {"public/pdfjs/issue17215.pdf", "", "-"},
+    {"public/pdfjs/issue19484_2.pdf", "", "-"},
     {"public/pdfjs/issue21579.pdf", "pässwört", "-"},
     {"public/pdfjs/issue6010_2.pdf", "æøå", "-"},
     {"public/pdfjs/issue9972-2.pdf", "", "-"},
@@ -60,9 +66,11 @@ constexpr Protected kFiles[] = {
     {"public/qpdf/c-r5-in.pdf", "user3", "owner3"},
     {"public/qpdf/c-r6-in.pdf", "user4", "owner4"},
     {"public/qpdf/enc-R2,V1,U=view,O=master.pdf", "view", "master"},
+    {"public/qpdf/enc-R2,V1,U=view,O=view.pdf", "view", "view"},
     {"public/qpdf/enc-R2,V1.pdf", "", "-"},
     {"public/qpdf/enc-R3,V2,O=master.pdf", "", "master"},
     {"public/qpdf/enc-R3,V2,U=view,O=master.pdf", "view", "master"},
+    {"public/qpdf/enc-R3,V2,U=view,O=view.pdf", "view", "view"},
     {"public/qpdf/enc-XI-R6,V5,O=master.pdf", "", "master"},
     {"public/qpdf/enc-XI-R6,V5,U=attachment,encrypted-attachments.pdf", "attachment", "-"},
     {"public/qpdf/enc-XI-R6,V5,U=view,O=master.pdf", "view", "master"},
@@ -84,17 +92,28 @@ std::string Quote(const std::string& s) {
   return out + "'";
 }
 
-std::optional<std::string> Qpdf(const std::string& Args) {
+struct QpdfRun {
+  int Status;  // exit status: 0 success, 3 success with warnings, -1 not run
+  std::string Output;
+};
+
+QpdfRun RunQpdf(const std::string& Args) {
   FILE* p = popen(("qpdf " + Args + " 2>/dev/null").c_str(), "r");
   if (p == nullptr) {
-    return std::nullopt;
+    return {-1, {}};
   }
   std::string out;
   char buf[65536];
   for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) {
     out.append(buf, n);
   }
-  return pclose(p) == 0 ? std::optional<std::string>(out) : std::nullopt;
+  const int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+std::optional<std::string> Qpdf(const std::string& Args) {
+  QpdfRun run = RunQpdf(Args);
+  return run.Status == 0 ? std::optional<std::string>(std::move(run.Output)) : std::nullopt;
 }
 
 // Object number of the first content stream of page 1, or -1.
@@ -107,10 +126,38 @@ int32_t FirstContentStream(TvdPDDocument& Doc) {
   return contents && contents->IsIndirectRef() ? contents->GetObjNumber() : -1;
 }
 
+// qpdf's arguments for the password, or for the file key when qpdf refuses the password
+// (it does for a 48-bit key).
+std::string QpdfPassword(const fs::path& File, const std::string& Password, TvdPDDocument& Doc) {
+  const std::string pw = "--password=" + Quote(Password) + " ";
+  // Status 3: the password opens the file.
+  if (RunQpdf(pw + "--requires-password " + Quote(File.string())).Status == 3) {
+    return pw;
+  }
+  std::string hex;
+  for (uint8_t b : Doc.GetBaseDoc()->GetSecurityHandler()->GetFileKey()) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", b);
+    hex += digits;
+  }
+  return "--password-is-hex-key --password=" + hex + " ";
+}
+
+// Whether qpdf's object list (its JSON output) holds object Num as something other than
+// null: a null stands for an object qpdf could not read.
+bool QpdfRead(const std::string& Json, int32_t Num) {
+  const std::string key = "\"obj:" + std::to_string(Num) + " ";
+  const size_t at = Json.find(key);
+  if (at == std::string::npos) {
+    return false;
+  }
+  const size_t value = Json.find_first_not_of(" \n", Json.find('{', at) + 1);
+  return Json.compare(value, 13, "\"value\": null") != 0;
+}
+
 // Owner: whether the password must open as owner; nothing when that is not known (an
 // unknown owner password may be the user password).
 std::string Check(const fs::path& File, const std::string& Password, std::optional<bool> Owner) {
-  const std::string pw = "--password=" + Quote(Password) + " ";
   TvdPDDocument doc;
   doc.SetPassword(Password);
   try {
@@ -122,13 +169,19 @@ std::string Check(const fs::path& File, const std::string& Password, std::option
   if (!doc.GetIsEncrypted() || (Owner && doc.GetBaseDoc()->GetIsOwner() != *Owner)) {
     problems += "encrypted/owner state wrong; ";
   }
+  const std::string pw = QpdfPassword(File, Password, doc);
   const auto qPages = Qpdf(pw + "--show-npages " + Quote(File.string()));
   if (qPages && std::to_string(doc.GetPageCount()) + "\n" != *qPages) {
     problems += "pages " + std::to_string(doc.GetPageCount()) + ", qpdf " + *qPages;
   }
+  // Warnings still list the objects.
+  const QpdfRun qObjects = RunQpdf(pw + "--json --json-key=qpdf " + Quote(File.string()));
+  if (qObjects.Status != 0 && qObjects.Status != 3) {
+    problems += "qpdf lists no objects; ";
+  }
   TvdPDReader* reader = doc.GetBaseDoc()->GetReader();
   for (int32_t n : reader->GetXRef()->GetObjectNumbers()) {
-    if (!reader->Fetch(n)) {
+    if (QpdfRead(qObjects.Output, n) && !reader->Fetch(n)) {
       problems += "object " + std::to_string(n) + " unreadable; ";
     }
   }
