@@ -3,23 +3,24 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace zidir {
 namespace {
 
-// How much further apart than the page's usual pitch two lines must be to stand
-// in different paragraphs, in line heights. Paragraph spacing is rarely below
-// half a line; the pitch of lines within a paragraph wavers by far less.
-constexpr double kParagraphSpacing = 0.3;
+// Lines further apart than this many times the page's usual pitch stand in
+// different paragraphs. Paragraph spacing of even a quarter line exceeds it; the
+// pitch of the lines within a paragraph, measured on the page, wavers by less.
+constexpr double kParagraphSpacing = 1.2;
 // Line pitch in line heights assumed when a page has too few lines to measure it.
 constexpr double kUsualPitch = 1.25;
-// An indent, in line heights: about half an em, more than the few pixels by which
+// An indent, in line pitches: about half an em, more than the few pixels by which
 // the left edges of lines at one margin differ.
-constexpr double kIndent = 0.6;
+constexpr double kIndent = 0.5;
 // Two lines whose type differs in size by this factor belong to different paragraphs.
-// Lines of one size differ in height by less: accented capitals and brackets
-// reach a little above and below the usual line.
+// Lines of one size differ by less: accented capitals and brackets reach a little
+// above and below the usual word.
 constexpr double kSizeChange = 1.3;
 
 int heightOf(const TextBox& box) {
@@ -114,13 +115,45 @@ bool startsWithEnumerator(const RecognisedLine& line) {
   return line.words.size() > 1 && isEnumerator(line.words.front().text);
 }
 
+// Whether any word of a line shows something: the recogniser reports the rules of a
+// table as lines of blank words, which would read as paragraph breaks.
+bool holdsText(const RecognisedLine& line) {
+  return std::any_of(line.words.begin(), line.words.end(), [](const RecognisedWord& word) {
+    return word.text.find_first_not_of(" \t\n\r") != std::string::npos;
+  });
+}
+
+// The lower median of some values (the smaller of the middle two of an even count).
+int lowerMedian(std::vector<int> values) {
+  if (values.empty()) {
+    return 0;
+  }
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>((values.size() - 1) / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
 struct PlacedLine {
   const RecognisedLine* line;
   size_t block;
+  // Near the baseline: the lower quartile of the word bottoms, which stays above
+  // the descenders of all but the most unlucky lines.
+  int baseline;
 };
 
-// The right edge of a block's text and whether its lines are justified to it.
+PlacedLine place(const RecognisedLine& line, size_t block) {
+  std::vector<int> bottoms;
+  for (const auto& word : line.words) {
+    bottoms.push_back(word.box.bottom);
+  }
+  const auto quartile = bottoms.begin() + static_cast<std::ptrdiff_t>(bottoms.size() / 4);
+  std::nth_element(bottoms.begin(), quartile, bottoms.end());
+  return {&line, block, *quartile};
+}
+
+// The edges of a block's text and whether its lines are justified to it.
 struct Column {
+  int left = 0;
   int right = 0;
   bool justified = false;
 };
@@ -132,15 +165,19 @@ class Layout {
       const size_t first = lines_.size();
       for (const auto& paragraph : page.blocks[b].paragraphs) {
         for (const auto& line : paragraph.lines) {
-          if (!line.words.empty()) {
-            lines_.push_back({&line, b});
+          if (holdsText(line)) {
+            lines_.push_back(place(line, b));
           }
         }
       }
       columns_.push_back(columnOf(first));
     }
+    std::vector<int> heights;
+    for (const auto& placed : lines_) {
+      heights.push_back(heightOf(placed.line->box));
+    }
+    bodyHeight_ = std::max(1, lowerMedian(std::move(heights)));
     pitch_ = usualPitch();
-    bodyHeight_ = medianHeight();
   }
 
   std::vector<RecognisedParagraph> run() const {
@@ -173,50 +210,40 @@ class Layout {
            std::min(above.right, below.right) > std::max(above.left, below.left);
   }
 
-  // The distance from line i - 1 to line i in line heights: the smaller of the
-  // steps of their tops and of their bottoms, so a line without ascenders or
-  // descenders does not look set apart.
-  double step(size_t i) const {
+  // The distance from line i - 1 to line i in pixels: the smallest of the steps
+  // of their tops, bottoms and baselines, so a line without ascenders or
+  // descenders, or with a speck above or below it, does not look set apart.
+  int step(size_t i) const {
     const TextBox& above = line(i - 1).box;
     const TextBox& below = line(i).box;
-    const int distance = std::min(below.top - above.top, below.bottom - above.bottom);
-    return static_cast<double>(distance) / std::max(heightOf(above), heightOf(below));
+    return std::min({below.top - above.top, below.bottom - above.bottom,
+                     lines_[i].baseline - lines_[i - 1].baseline});
   }
 
   // The pitch of lines within a paragraph: the lower quartile of the steps between
-  // stacked lines, which paragraph spacing, rarer than plain line breaks, does not reach.
+  // stacked lines, which paragraph spacing, rarer than plain line breaks, does not
+  // reach. Without enough lines to measure, the usual pitch of the page's type.
   double usualPitch() const {
-    std::vector<double> steps;
+    std::vector<int> steps;
     for (size_t i = 1; i < lines_.size(); ++i) {
-      if (stacked(i) && step(i) < 4.0) {
+      if (stacked(i) && step(i) > 0) {
         steps.push_back(step(i));
       }
     }
     if (steps.size() < 3) {
-      return kUsualPitch;
+      return kUsualPitch * bodyHeight_;
     }
     std::sort(steps.begin(), steps.end());
     return steps[steps.size() / 4];
   }
 
-  int medianHeight() const {
-    std::vector<int> heights;
-    heights.reserve(lines_.size());
-    for (const auto& placed : lines_) {
-      heights.push_back(heightOf(placed.line->box));
-    }
-    if (heights.empty()) {
-      return 1;
-    }
-    std::nth_element(heights.begin(),
-                     heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2),
-                     heights.end());
-    return heights[heights.size() / 2];
-  }
-
   Column columnOf(size_t first) const {
     Column column;
+    if (first < lines_.size()) {
+      column.left = line(first).box.left;
+    }
     for (size_t i = first; i < lines_.size(); ++i) {
+      column.left = std::min(column.left, line(i).box.left);
       column.right = std::max(column.right, line(i).box.right);
     }
     // Justified: nearly every line but the last reaches the right edge.
@@ -229,14 +256,18 @@ class Layout {
     return column;
   }
 
-  // A change of type size: one of the two lines is markedly taller than the other
-  // and than the page's usual line. A line of short letters only ("a new one") is
-  // lower than its neighbours without being set smaller.
-  bool sizeChanges(size_t i) const {
-    const int above = heightOf(line(i - 1).box);
-    const int below = heightOf(line(i).box);
-    const int taller = std::max(above, below);
-    return taller > kSizeChange * std::min(above, below) && taller > kSizeChange * bodyHeight_;
+  // A heading: a line that does not fill its column, set in type markedly larger
+  // than the line beside it and than the page's usual line. A line of short
+  // letters only ("a new one") is lower than its neighbours without being set
+  // smaller, and a full line made taller by a rule or bracket is no heading.
+  bool headingMeets(size_t i) const {
+    const size_t taller = heightOf(line(i).box) > heightOf(line(i - 1).box) ? i : i - 1;
+    const int larger = heightOf(line(taller).box);
+    const int smaller = heightOf(line(i + i - 1 - taller).box);
+    const Column& column = columns_[lines_[taller].block];
+    const TextBox& box = line(taller).box;
+    return larger > kSizeChange * smaller && larger > kSizeChange * bodyHeight_ &&
+           3 * (box.right - box.left) < 2 * (column.right - column.left);
   }
 
   // Whether line i - 1 ends short of its column by more than the first word of
@@ -272,20 +303,22 @@ class Layout {
     }
     if (!stacked(i)) {
       // Lines of one block side by side (a decoded barcode's lines share its box)
-      // stay together; a new column continues an unfinished sentence.
+      // stay together, blocks side by side (cells, codes) stand apart, and the top
+      // of a new column continues an unfinished sentence.
       if (lines_[i].block == lines_[i - 1].block && here.box.top <= above.box.top) {
         return false;
       }
-      return endsSentence(above) || startsWithBullet(here) || sizeChanges(i);
+      const bool newColumn = here.box.bottom <= above.box.top;
+      return !newColumn || endsSentence(above) || startsWithBullet(here) || headingMeets(i);
     }
-    if (step(i) > pitch_ + kParagraphSpacing || sizeChanges(i) || startsWithBullet(here)) {
+    if (step(i) > kParagraphSpacing * pitch_ || headingMeets(i) || startsWithBullet(here)) {
       return true;
     }
     const bool list = startsWithBullet(line(start)) || startsWithEnumerator(line(start));
     if (startsWithEnumerator(here) && (list || endsSentence(above) || stopsShort(i))) {
       return true;
     }
-    const int indent = static_cast<int>(kIndent * heightOf(here.box));
+    const int indent = static_cast<int>(kIndent * pitch_);
     // A first-line indent after a finished line; after a full line it is the
     // hanging part of a paragraph, and in a list item it aligns with the item's text.
     if (here.box.left - above.box.left >= indent && !list &&
@@ -304,7 +337,7 @@ class Layout {
 
   std::vector<PlacedLine> lines_;
   std::vector<Column> columns_;
-  double pitch_ = kUsualPitch;
+  double pitch_ = 1.0;
   int bodyHeight_ = 1;
 };
 

@@ -136,11 +136,12 @@ TEST(ParagraphLayout, FindsParagraphsByTypography) {
         {0, 100, 250, 1000, "another word broken by a hyphen, inter-"},
         {0, 160, 300, 1000, "rupted."}},
        {4}},
-      {"a decoded barcode's lines share its box",
-       {{0, 100, 100, 1000, "Text above the code."},
+      {"decoded barcodes side by side, the lines of one sharing its box",
+       {{0, 100, 100, 1000, "Text above the codes"},
         {1, 100, 300, 400, "Order 4711.", 120},
-        {1, 100, 300, 400, "Paid.", 120}},
-       {1, 2}},
+        {1, 100, 300, 400, "Paid.", 120},
+        {2, 600, 300, 900, "VANDREL-4711", 120}},
+       {1, 2, 1}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(paragraphSizes(makePage(c.rows)), c.sizes) << c.name;
