@@ -18,9 +18,9 @@ constexpr double kUsualPitch = 1.25;
 // An indent, in line pitches: about half an em, more than the few pixels by which
 // the left edges of lines at one margin differ.
 constexpr double kIndent = 0.5;
-// Two lines whose type differs in size by this factor belong to different paragraphs.
-// Lines of one size differ by less: accented capitals and brackets reach a little
-// above and below the usual word.
+// A heading's line is taller than the line beside it and than the page's usual line
+// by this factor. Lines of one type size differ by less: accented capitals and
+// brackets reach only a little above and below the usual line.
 constexpr double kSizeChange = 1.3;
 
 int heightOf(const TextBox& box) {
