@@ -43,7 +43,7 @@ struct PageResult {
 };
 
 // Words separated by one space, each line ended by "\n", a blank line after each
-// paragraph (the layout of the recogniser's own plain text).
+// paragraph as ParagraphLayout finds them.
 std::string plainText(const PageResult& page);
 
 // Maps every box onto the same page drawn width x height pixels large (boxes grow

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ParagraphLayout.h"
+
 namespace zidir {
 namespace {
 
@@ -60,30 +62,25 @@ std::string AltoWriter::write(const std::vector<SavedPage>& pages) {
     out += "    <Page ID=\"page_" + number + "\" PHYSICAL_IMG_NR=\"" + number + "\" WIDTH=\"" +
            std::to_string(page.width) + "\" HEIGHT=\"" + std::to_string(page.height) + "\">\n";
     out += "      <PrintSpace" + position({0, 0, page.width, page.height}) + ">\n";
-    for (const auto& block : page.blocks) {
+    for (const auto& paragraph : ParagraphLayout::paragraphs(page)) {
       out += "        <TextBlock ID=\"block_" + std::to_string(++blockId) + "\"" +
-             position(block.box) + ">\n";
-      for (const auto& paragraph : block.paragraphs) {
-        for (const auto& line : paragraph.lines) {
-          if (line.words.empty()) {
-            continue;
+             position(paragraph.box) + ">\n";
+      for (const auto& line : paragraph.lines) {
+        out += "          <TextLine ID=\"line_" + std::to_string(++lineId) + "\"" +
+               position(line.box) + ">\n";
+        for (size_t w = 0; w < line.words.size(); ++w) {
+          const auto& word = line.words[w];
+          if (w > 0) {
+            const auto& before = line.words[w - 1].box;
+            out += "            <SP HPOS=\"" + std::to_string(before.right) + "\" VPOS=\"" +
+                   std::to_string(before.top) + "\" WIDTH=\"" +
+                   std::to_string(std::max(0, word.box.left - before.right)) + "\"/>\n";
           }
-          out += "          <TextLine ID=\"line_" + std::to_string(++lineId) + "\"" +
-                 position(line.box) + ">\n";
-          for (size_t w = 0; w < line.words.size(); ++w) {
-            const auto& word = line.words[w];
-            if (w > 0) {
-              const auto& before = line.words[w - 1].box;
-              out += "            <SP HPOS=\"" + std::to_string(before.right) + "\" VPOS=\"" +
-                     std::to_string(before.top) + "\" WIDTH=\"" +
-                     std::to_string(std::max(0, word.box.left - before.right)) + "\"/>\n";
-            }
-            out += "            <String ID=\"string_" + std::to_string(++wordId) + "\"" +
-                   position(word.box) + " WC=\"" + confidence(word.confidence) +
-                   "\" CONTENT=\"" + escaped(word.text) + "\"/>\n";
-          }
-          out += "          </TextLine>\n";
+          out += "            <String ID=\"string_" + std::to_string(++wordId) + "\"" +
+                 position(word.box) + " WC=\"" + confidence(word.confidence) +
+                 "\" CONTENT=\"" + escaped(word.text) + "\"/>\n";
         }
+        out += "          </TextLine>\n";
       }
       out += "        </TextBlock>\n";
     }

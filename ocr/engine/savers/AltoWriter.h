@@ -1,6 +1,6 @@
 // ALTO 4 XML (Analyzed Layout and Text Object, Library of Congress): one Page per
-// page with its text blocks, lines and words in pixel positions, word confidences
-// (WC, 0 .. 1) and spaces between words.
+// page with one text block per paragraph that ParagraphLayout finds, its lines and
+// words in pixel positions, word confidences (WC, 0 .. 1) and spaces between words.
 #pragma once
 
 #include <string>

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ParagraphLayout.h"
 #include "Utf16.h"
 
 namespace zidir {
@@ -147,20 +148,21 @@ std::string TextDocumentWriter::rtf(const std::vector<SavedPage>& pages) {
     if (p > 0) {
       out += "\\page\n";
     }
-    for (const auto& block : pages[p].result.blocks) {
-      for (const auto& paragraph : block.paragraphs) {
-        bool first = true;
-        for (const auto& line : paragraph.lines) {
-          for (const auto& word : line.words) {
-            if (!first) {
-              out += ' ';
-            }
-            first = false;
-            appendText(word.text);
+    for (const auto& paragraph : ParagraphLayout::paragraphs(pages[p].result)) {
+      bool first = true;
+      for (const auto& line : paragraph.lines) {
+        for (const auto& word : line.words) {
+          if (!first) {
+            out += ' ';
           }
+          first = false;
+          appendText(word.text);
         }
-        out += "\\par\n";
+        // A word broken at the line's end is joined again, keeping its hyphen:
+        // whether the hyphen belongs to the word cannot be told from the page.
+        first = ParagraphLayout::endsHyphenated(line);
       }
+      out += "\\par\n";
     }
   }
   out += "}\n";

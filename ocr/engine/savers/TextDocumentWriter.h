@@ -1,6 +1,7 @@
 // The text formats: UTF-8 text, 8-bit Windows code page text and RTF. Pages are
 // laid out as the plain text of the recognised page (words separated by a space,
-// lines ended by a newline, a blank line after each paragraph).
+// lines ended by a newline, a blank line after each paragraph that ParagraphLayout
+// finds).
 #pragma once
 
 #include <string>
@@ -22,8 +23,9 @@ class TextDocumentWriter {
   // 8-bit text in that code page; characters it lacks become "?". Pages are
   // separated by a form feed.
   static std::string ansi(const std::vector<SavedPage>& pages, int codePage);
-  // RTF 1.x: one paragraph per recognised paragraph (its lines joined by spaces),
-  // a page break between pages, every character outside ASCII as \uN?.
+  // RTF 1.x: one paragraph per paragraph that ParagraphLayout finds (its lines
+  // joined by spaces, a hyphenated line end without one), a page break between
+  // pages, every character outside ASCII as \uN?.
   static std::string rtf(const std::vector<SavedPage>& pages);
 };
 
