@@ -137,10 +137,19 @@ Status replace(PixPtr& page, PixPtr result, const char* step) {
 }
 
 // True when most of the page is dark: light text on a dark ground.
-bool mostlyDark(const Pix* binary) {
-  l_float32 fraction = 0.0f;
-  pixForegroundFraction(const_cast<Pix*>(binary), &fraction);
-  return fraction > 0.5f;
+// Judged from the page's mean brightness rather than its binarised form: a light
+// but noisy background binarises to half black.
+bool mostlyDark(const Pix* page, const Pix* binary) {
+  Pix* source = const_cast<Pix*>(page);
+  if (pixGetDepth(source) == 1) {
+    l_float32 fraction = 0.0f;
+    pixForegroundFraction(const_cast<Pix*>(binary), &fraction);
+    return fraction > 0.5f;
+  }
+  PixPtr grey(pixConvertTo8(source, 0));
+  l_float32 mean = 255.0f;
+  return grey && pixGetAverageMasked(grey.get(), nullptr, 0, 0, 1, L_MEAN_ABSVAL, &mean) == 0 &&
+         mean < 128.0f;
 }
 
 }  // namespace
@@ -161,7 +170,7 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
     return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be binarised.");
   }
   Status status;
-  if (s.inversion == 1 || (s.inversion == 2 && mostlyDark(binary.get()))) {
+  if (s.inversion == 1 || (s.inversion == 2 && mostlyDark(page.get(), binary.get()))) {
     // The page may share its pixels with the decoded one, the binary is a copy.
     status = replace(page, PixPtr(pixInvert(nullptr, page.get())), "inverted");
     if (!status.isOk()) {
