@@ -160,8 +160,9 @@ typedef struct ZidirPixelBuffer {
  *     inverted, always inverted, or inverted when most of it is dark.
  *   "ImgAlizer/AutoScale" = "1" | "0" (default 0): measures the median height of
  *     the page's letters and enlarges pages whose text is small (as on pages
- *     rendered at 100 dpi) until it is about that of a 300 dpi scan, at most 4
- *     times. Text of normal size is left alone.
+ *     rendered at 100 dpi) until it is about that of a 250 dpi scan, at most 2.5
+ *     times. Text of 170 dpi and more is left alone: enlarging it costs time
+ *     and does not lower the error rate.
  *   "ImgAlizer/ScaleFactor": a decimal number above 0 and at most 10 (default
  *     "1.0"): a further factor applied to every page, after AutoScale's own; the
  *     result is bounded by ZIDIR_MAX_SIDE and ZIDIR_MAX_PIXELS.

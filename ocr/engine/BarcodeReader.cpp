@@ -7,23 +7,155 @@
 #include <algorithm>
 #include <climits>
 #include <sstream>
+#include <vector>
 
 #include "PixPtr.h"
 
 namespace zidir {
 namespace {
 
-// Searches per page; each finds one code.
-constexpr int kMaxCodes = 16;
+// Codes read per page; each search finds one.
+constexpr size_t kMaxCodes = 16;
+
+// The median height of a binarised page's components that could be letters,
+// counted alike: the bars of a code are few against the letters of a page but
+// large, and would outweigh them in a median weighted by area.
+int letterHeight(Pix* binary) {
+  BOXA* boxes = pixConnCompBB(binary, 8);
+  std::vector<int> heights;
+  for (int i = 0; boxes != nullptr && i < boxaGetCount(boxes); ++i) {
+    l_int32 x = 0;
+    l_int32 y = 0;
+    l_int32 w = 0;
+    l_int32 h = 0;
+    boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+    if (h >= 4 && h <= 100 && w <= 3 * h) {
+      heights.push_back(h);
+    }
+  }
+  boxaDestroy(&boxes);
+  if (heights.size() < 20) {
+    return 12;  // body text of a 300 dpi page at half size
+  }
+  std::nth_element(heights.begin(), heights.begin() + static_cast<ptrdiff_t>(heights.size() / 2),
+                   heights.end());
+  return heights[heights.size() / 2];
+}
 
 }  // namespace
 
 std::vector<FoundBarcode> BarcodeReader::read(const Pix* page) {
+  std::vector<FoundBarcode> found;
+  for (const TextBox& region : codeRegions(page)) {
+    readRegion(page, region, found);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const FoundBarcode& a, const FoundBarcode& b) {
+    return a.box.top < b.box.top;
+  });
+  return found;
+}
+
+std::vector<TextBox> BarcodeReader::codeRegions(const Pix* page) {
   Pix* source = const_cast<Pix*>(page);
-  PixPtr grey(pixGetDepth(source) == 1 ? pixConvert1To8(nullptr, source, 255, 0)
-                                       : pixConvertTo8(source, 0));
-  if (!grey) {
+  PixPtr half;
+  if (pixGetDepth(source) == 1) {
+    half.reset(pixReduceRankBinaryCascade(source, 1, 0, 0, 0));
+  } else {
+    PixPtr grey(pixConvertTo8(source, 0));
+    PixPtr small(grey ? pixScaleAreaMap2(grey.get()) : nullptr);
+    Pix* binary = nullptr;
+    if (small &&
+        pixOtsuAdaptiveThreshold(small.get(), 1000, 1000, 0, 0, 0.0f, nullptr, &binary) == 0) {
+      half.reset(binary);
+    }
+  }
+  if (!half) {
     return {};
+  }
+  const int textHeight = letterHeight(half.get());
+  const int tall = textHeight * 5 / 2;
+  const int margin = 3 * textHeight;
+  std::vector<TextBox> regions;
+  auto addLarge = [&](Pix* mask, int minWidth, int minHeight, bool dense) {
+    BOXA* boxes = pixConnCompBB(mask, 8);
+    for (int i = 0; boxes != nullptr && i < boxaGetCount(boxes); ++i) {
+      l_int32 x = 0;
+      l_int32 y = 0;
+      l_int32 w = 0;
+      l_int32 h = 0;
+      boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+      if (w < minWidth || h < minHeight) {
+        continue;
+      }
+      if (dense) {
+        // Matrix codes are about half black; frames and table borders are not.
+        BOX* box = boxaGetBox(boxes, i, L_CLONE);
+        PixPtr inside(pixClipRectangle(half.get(), box, nullptr));
+        boxDestroy(&box);
+        l_int32 black = 0;
+        if (!inside || pixCountPixels(inside.get(), &black, nullptr) != 0 || black * 4 < w * h) {
+          continue;
+        }
+      }
+      // With a margin for the quiet zone that linear codes need around them.
+      regions.push_back(
+          {2 * (x - margin), 2 * (y - margin), 2 * (x + w + margin), 2 * (y + h + margin)});
+    }
+    boxaDestroy(&boxes);
+  };
+  // Matrix codes and stacked codes: dense components larger than any letter.
+  addLarge(half.get(), tall, tall, true);
+  // Linear codes: bars longer than any letter stroke, standing side by side.
+  for (const bool upright : {true, false}) {
+    PixPtr bars(upright ? pixOpenBrick(nullptr, half.get(), 1, tall)
+                        : pixOpenBrick(nullptr, half.get(), tall, 1));
+    PixPtr joined(!bars     ? nullptr
+                  : upright ? pixCloseSafeBrick(nullptr, bars.get(), textHeight, 1)
+                            : pixCloseSafeBrick(nullptr, bars.get(), 1, textHeight));
+    if (joined) {
+      addLarge(joined.get(), upright ? 2 * textHeight : tall, upright ? tall : 2 * textHeight,
+               false);
+    }
+  }
+  // Overlapping regions are read as one.
+  const int width = pixGetWidth(source);
+  const int height = pixGetHeight(source);
+  for (auto& r : regions) {
+    r = {std::max(0, r.left), std::max(0, r.top), std::min(width, r.right),
+         std::min(height, r.bottom)};
+  }
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < regions.size() && !merged; ++i) {
+      for (size_t j = i + 1; j < regions.size() && !merged; ++j) {
+        TextBox& a = regions[i];
+        const TextBox& b = regions[j];
+        if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
+          a = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+               std::max(a.bottom, b.bottom)};
+          regions.erase(regions.begin() + static_cast<ptrdiff_t>(j));
+          merged = true;
+        }
+      }
+    }
+  }
+  return regions;
+}
+
+void BarcodeReader::readRegion(const Pix* page,
+                               const TextBox& region,
+                               std::vector<FoundBarcode>& found) {
+  BOX* clip =
+      boxCreate(region.left, region.top, region.right - region.left, region.bottom - region.top);
+  PixPtr part(clip != nullptr ? pixClipRectangle(const_cast<Pix*>(page), clip, nullptr) : nullptr);
+  boxDestroy(&clip);
+  if (!part) {
+    return;
+  }
+  PixPtr grey(pixGetDepth(part.get()) == 1 ? pixConvert1To8(nullptr, part.get(), 255, 0)
+                                           : pixConvertTo8(part.get(), 0));
+  if (!grey) {
+    return;
   }
   const int width = pixGetWidth(grey.get());
   const int height = pixGetHeight(grey.get());
@@ -46,8 +178,7 @@ std::vector<FoundBarcode> BarcodeReader::read(const Pix* page) {
   hints.setTryHarder(true);
   hints.setTryRotate(true);
   hints.setMaxNumberOfSymbols(1);
-  std::vector<FoundBarcode> found;
-  for (int pass = 0; pass < kMaxCodes; ++pass) {
+  for (size_t pass = 0; pass < kMaxCodes && found.size() < kMaxCodes; ++pass) {
     const ZXing::ImageView view(bytes.data(), width, height, ZXing::ImageFormat::Lum);
     const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
     if (results.empty()) {
@@ -73,7 +204,9 @@ std::vector<FoundBarcode> BarcodeReader::read(const Pix* page) {
     auto darkRow = [&](int y) {
       int dark = 0;
       for (int x = box.left; x < box.right; ++x) {
-        dark += bytes[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] < 128;
+        dark +=
+            bytes[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] <
+            128;
       }
       return dark * 5 >= box.right - box.left;
     };
@@ -88,13 +221,11 @@ std::vector<FoundBarcode> BarcodeReader::read(const Pix* page) {
                   box.right - box.left, uint8_t{255});
     }
     if (result.isValid() && !result.text().empty()) {
-      found.push_back({result.text(), box});
+      found.push_back({result.text(),
+                       {box.left + region.left, box.top + region.top, box.right + region.left,
+                        box.bottom + region.top}});
     }
   }
-  std::stable_sort(found.begin(), found.end(), [](const FoundBarcode& a, const FoundBarcode& b) {
-    return a.box.top < b.box.top;
-  });
-  return found;
 }
 
 void BarcodeReader::addToPage(const std::vector<FoundBarcode>& codes, PageResult& page) {

@@ -118,8 +118,7 @@ Status ImageObject::setPage(int page) {
     return Status::error(ZIDIR_ERR_BUSY);
   }
   if (page < 0 || page >= file_->pageCount()) {
-    return Status::error(ZIDIR_ERR_PAGE_RANGE, "Page " + std::to_string(page) +
-                                                   " is not in 0 .. " +
+    return Status::error(ZIDIR_ERR_PAGE_RANGE, "Page " + std::to_string(page) + " is not in 0 .. " +
                                                    std::to_string(file_->pageCount() - 1) + ".");
   }
   if (page == page_ && decoded_) {
@@ -168,11 +167,18 @@ Status ImageObject::prepare() {
   if (!decoded_) {
     return Status::error(ZIDIR_ERR_DAMAGED_IMAGE);
   }
+  auto settings = RecognitionSettings::fromOptions(options_);
+  if (prepared_ && settings == preparedWith_) {
+    // The wizard prepares a page and then starts all steps from the first: the
+    // same options would give the same page again.
+    result_.reset();
+    return Status::ok();
+  }
   PreparedPage prepared;
-  Status status =
-      PagePreparer(RecognitionSettings::fromOptions(options_)).prepare(decoded_.get(), prepared);
+  Status status = PagePreparer(settings).prepare(decoded_.get(), prepared);
   if (status.isOk()) {
     prepared_ = std::move(prepared);
+    preparedWith_ = std::move(settings);
     result_.reset();
   }
   return status;
@@ -274,7 +280,10 @@ Status ImageObject::recognisedPage(const Saver& saver, SavedPage& page) {
                                  saver.settings(), page);
 }
 
-Status ImageObject::processPages(Saver& saver, int firstPage, int lastPage, int workers,
+Status ImageObject::processPages(Saver& saver,
+                                 int firstPage,
+                                 int lastPage,
+                                 int workers,
                                  bool background) {
   collectJob();
   if (!file_) {

@@ -67,6 +67,7 @@ class ImageObject {
   int page_ = 0;
   PixPtr decoded_;
   std::optional<PreparedPage> prepared_;
+  RecognitionSettings preparedWith_;  // the options prepared_ was made with
   std::optional<PageResult> result_;
   std::unique_ptr<RecognitionJob> job_;
   std::optional<Status> jobStatus_;  // the last job's final result, answered by polls

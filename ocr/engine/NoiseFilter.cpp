@@ -1,6 +1,7 @@
 #include "NoiseFilter.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace zidir {
 namespace {
@@ -38,45 +39,101 @@ PixPtr isolatedSpecks(Pix* binary, int size, int reach) {
   return PixPtr(pixSubtract(nullptr, small.get(), attached.get()));
 }
 
+// The largest size (longer box side) up to limit below which the page's
+// components of that colour are speckle: sizes so frequent that the page's
+// letters cannot account for them (a printed page has far fewer dots and
+// accents than letters). 0 when no size is.
+int speckleSize(Pix* binary, int connectivity, int letters, int limit) {
+  BOXA* boxes = pixConnCompBB(binary, connectivity);
+  if (boxes == nullptr) {
+    return 0;
+  }
+  std::vector<int> counts(static_cast<size_t>(limit) + 1);
+  for (int i = 0; i < boxaGetCount(boxes); ++i) {
+    l_int32 x = 0;
+    l_int32 y = 0;
+    l_int32 w = 0;
+    l_int32 h = 0;
+    boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+    if (std::max(w, h) <= limit) {
+      ++counts[static_cast<size_t>(std::max(w, h))];
+    }
+  }
+  boxaDestroy(&boxes);
+  int size = 0;
+  while (size < limit && counts[static_cast<size_t>(size) + 1] * 2 > letters) {
+    ++size;
+  }
+  return size;
+}
+
+// The number of letter-sized components of a binarised page.
+int letterCount(Pix* binary, int textHeight) {
+  BOXA* boxes = pixConnCompBB(binary, 8);
+  int letters = 0;
+  for (int i = 0; boxes != nullptr && i < boxaGetCount(boxes); ++i) {
+    l_int32 x = 0;
+    l_int32 y = 0;
+    l_int32 w = 0;
+    l_int32 h = 0;
+    boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+    const int size = std::max(w, h);
+    letters += size * 2 >= textHeight && size <= 2 * textHeight;
+  }
+  boxaDestroy(&boxes);
+  return letters;
+}
+
 }  // namespace
 
-PixPtr NoiseFilter::clean(const Pix* page, const Pix* binary, int textHeight) {
-  Pix* source = const_cast<Pix*>(page);
-  Pix* bin = const_cast<Pix*>(binary);
+bool NoiseFilter::clean(PixPtr& page, PixPtr& binary, int textHeight) {
+  Pix* bin = binary.get();
   const int size = std::max(2, textHeight > 0 ? textHeight / 5 : 3);
   const int reach = std::max(3, textHeight / 2);
+  // Specks smaller than a dot go everywhere; on a speckled page that is every
+  // size its letters cannot account for, up to a fifth of the text height,
+  // where full stops and the dots of i begin.
+  const int letters = textHeight > 0 ? letterCount(bin, textHeight) : 0;
+  const int dustSize = std::max(std::max(1, textHeight / 12),
+                                letters > 0 ? speckleSize(bin, 8, letters, size - 1) : 0);
   PixPtr black = isolatedSpecks(bin, size, reach);
-  PixPtr dust = specks(bin, std::max(1, textHeight / 12));
+  PixPtr dust = specks(bin, dustSize);
   PixPtr inverted(pixInvert(nullptr, bin));
   if (!black || !dust || !inverted) {
-    return {};
+    return false;
   }
   pixOr(black.get(), black.get(), dust.get());
   // White specks: small white components, found as black ones of the inverted
   // page. They are kept much smaller than black specks, because the counters of
   // e, a and o are white components of nearly that size.
-  const int whiteSize = textHeight >= 20 ? std::max(1, textHeight / 12) : 1;
+  const int whiteSize =
+      std::max(textHeight >= 20 ? std::max(1, textHeight / 12) : 1,
+               letters > 0 ? speckleSize(inverted.get(), 4, letters, size - 1) : 0);
   l_int32 changed = 0;
   PixPtr keptWhite(pixSelectBySize(inverted.get(), whiteSize, whiteSize, 4, L_SELECT_IF_EITHER,
                                    L_SELECT_IF_GT, &changed));
   if (!keptWhite) {
-    return {};
+    return false;
   }
   PixPtr white(pixXor(nullptr, inverted.get(), keptWhite.get()));
-  PixPtr result(pixCopy(nullptr, source));
+  // A copy: the page may share its pixels with the decoded page.
+  PixPtr result(pixCopy(nullptr, page.get()));
   if (!white || !result) {
-    return {};
+    return false;
   }
-  const int depth = pixGetDepth(source);
+  pixSubtract(bin, bin, black.get());
+  pixOr(bin, bin, white.get());
+  const int depth = pixGetDepth(result.get());
   if (depth == 1) {
     pixSubtract(result.get(), result.get(), black.get());
     pixOr(result.get(), result.get(), white.get());
-    return result;
+  } else {
+    const l_uint32 whiteValue = depth == 8 ? 255 : 0xffffff00;
+    pixPaintThroughMask(result.get(), black.get(), 0, 0, whiteValue);
+    pixPaintThroughMask(result.get(), white.get(), 0, 0, 0);
   }
-  const l_uint32 whiteValue = depth == 8 ? 255 : 0xffffff00;
-  pixPaintThroughMask(result.get(), black.get(), 0, 0, whiteValue);
-  pixPaintThroughMask(result.get(), white.get(), 0, 0, 0);
-  return result;
+  page = std::move(result);
+  return true;
 }
 
 }  // namespace zidir

@@ -2,6 +2,8 @@
 
 #include <tesseract/baseapi.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
 
@@ -10,6 +12,9 @@ namespace {
 
 // Below this the detector's answer is often wrong on pages of few lines.
 constexpr float kMinConfidence = 8.0f;
+// Leptonica's own defaults for an upright decision.
+constexpr float kMinUprightConfidence = 8.0f;
+constexpr float kMinUprightRatio = 2.5f;
 
 struct SharedDetector {
   std::mutex lock;
@@ -22,9 +27,91 @@ SharedDetector& detector() {
   return shared;
 }
 
+// Ascenders and descenders tell up from down in Latin letters only; Cyrillic
+// lower case has more descenders than ascenders and looks upside down to the count.
+bool latinOnly(const std::vector<std::string>& languages) {
+  return std::none_of(languages.begin(), languages.end(),
+                      [](const std::string& code) { return code == "rus" || code == "bul"; });
+}
+
+// True when Leptonica's count of ascenders and descenders finds the page upright
+// with confidence. Letters taller than 30 pixels are counted at half size, where
+// the count is as clear and four times cheaper.
+bool looksUpright(Pix* binary, int textHeight) {
+  PixPtr reduced(textHeight >= 30 ? pixReduceRankBinaryCascade(binary, 1, 0, 0, 0)
+                                  : pixClone(binary));
+  l_float32 up = 0.0f;
+  l_float32 left = 0.0f;
+  l_int32 orientation = L_TEXT_ORIENT_UNKNOWN;
+  return reduced && pixOrientDetect(reduced.get(), &up, &left, 0, 0) == 0 &&
+         makeOrientDecision(up, left, kMinUprightConfidence, kMinUprightRatio, &orientation, 0) ==
+             0 &&
+         orientation == L_TEXT_ORIENT_UP;
+}
+
+// The band a quarter of the page high (in steps of an eighth) that holds the
+// most letter-sized components, sideways letters included; null when out of
+// memory.
+PixPtr textBand(Pix* binary, int textHeight) {
+  const int height = pixGetHeight(binary);
+  const int step = height / 8;
+  if (step < 2 * textHeight) {
+    return PixPtr(pixClone(binary));  // a small page is read whole
+  }
+  BOXA* boxes = pixConnCompBB(binary, 8);
+  if (boxes == nullptr) {
+    return {};
+  }
+  std::array<int, 8> letters{};
+  for (int i = 0; i < boxaGetCount(boxes); ++i) {
+    l_int32 x = 0;
+    l_int32 y = 0;
+    l_int32 w = 0;
+    l_int32 h = 0;
+    boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
+    const int size = std::max(w, h);
+    if (size * 2 >= textHeight && size <= 2 * textHeight) {
+      ++letters[static_cast<size_t>(std::min(7, (y + h / 2) / step))];
+    }
+  }
+  boxaDestroy(&boxes);
+  size_t best = 0;
+  for (size_t first = 1; first + 1 < letters.size(); ++first) {
+    if (letters[first] + letters[first + 1] > letters[best] + letters[best + 1]) {
+      best = first;
+    }
+  }
+  BOX* box = boxCreate(0, static_cast<l_int32>(best) * step, pixGetWidth(binary), 2 * step);
+  PixPtr band(box != nullptr ? pixClipRectangle(binary, box, nullptr) : nullptr);
+  boxDestroy(&box);
+  return band;
+}
+
+// The detector's clockwise turn of the page in degrees, or -1 when unsure.
+int detect(tesseract::TessBaseAPI& api, Pix* page) {
+  // SetImage copies the pixels; the page is only read.
+  api.SetImage(page);
+  int degrees = 0;
+  float confidence = 0.0f;
+  const char* script = nullptr;
+  float scriptConfidence = 0.0f;
+  const bool found = api.DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
+  api.Clear();
+  return found && confidence >= kMinConfidence ? degrees : -1;
+}
+
 }  // namespace
 
-int OrientationDetector::quarterTurns(const Pix* page) {
+int OrientationDetector::quarterTurns(const Pix* binary,
+                                      int textHeight,
+                                      const std::vector<std::string>& languages) {
+  Pix* page = const_cast<Pix*>(binary);
+  if (textHeight <= 0) {
+    return 0;
+  }
+  if (latinOnly(languages) && looksUpright(page, textHeight)) {
+    return 0;
+  }
   SharedDetector& shared = detector();
   std::lock_guard<std::mutex> guard(shared.lock);
   if (!shared.tried) {
@@ -38,21 +125,19 @@ int OrientationDetector::quarterTurns(const Pix* page) {
   if (!shared.api) {
     return 0;
   }
-  // SetImage copies the pixels; the page is only read.
-  shared.api->SetImage(const_cast<Pix*>(page));
-  int degrees = 0;
-  float confidence = 0.0f;
-  const char* script = nullptr;
-  float scriptConfidence = 0.0f;
-  const bool found =
-      shared.api->DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
-  shared.api->Clear();
-  if (!found || confidence < kMinConfidence) {
-    return 0;
+  // The detector's time goes mostly into finding the page's layout, so a band
+  // of the page costs a fraction of the whole.
+  int degrees = -1;
+  PixPtr band = textBand(page, textHeight);
+  if (band) {
+    degrees = detect(*shared.api, band.get());
+  }
+  if (degrees < 0 && (!band || pixGetHeight(band.get()) < pixGetHeight(page))) {
+    degrees = detect(*shared.api, page);
   }
   // The detector answers how far the page is turned clockwise; turning on by the
   // rest of a full turn makes it upright.
-  return ((360 - degrees) % 360) / 90;
+  return degrees < 0 ? 0 : ((360 - degrees) % 360) / 90;
 }
 
 PixPtr OrientationDetector::turn(const Pix* page, int quarterTurns) {

@@ -27,6 +27,29 @@ void PageFinisher::dropWeakWords(PageResult& page, int minimum) {
   eraseIf(page.blocks, [](const RecognisedBlock& b) { return b.paragraphs.empty(); });
 }
 
+void PageFinisher::dropNoiseLines(PageResult& page) {
+  for (auto& block : page.blocks) {
+    for (auto& paragraph : block.paragraphs) {
+      eraseIf(paragraph.lines, [](const RecognisedLine& line) {
+        // The mean confidence of the line's letters: a long word read well
+        // counts for more than a stray mark read as a letter.
+        double sum = 0.0;
+        size_t letters = 0;
+        for (const auto& word : line.words) {
+          if (word.text.size() >= 3 && word.confidence >= kSureWordConfidence) {
+            return false;  // one word read with certainty: the line is text
+          }
+          sum += word.confidence * static_cast<double>(word.text.size());
+          letters += word.text.size();
+        }
+        return letters == 0 || sum < kMinLineConfidence * static_cast<double>(letters);
+      });
+    }
+    eraseIf(block.paragraphs, [](const RecognisedParagraph& p) { return p.lines.empty(); });
+  }
+  eraseIf(page.blocks, [](const RecognisedBlock& b) { return b.paragraphs.empty(); });
+}
+
 Status PageFinisher::recognise(Recogniser& recogniser, const Pix* page,
                                tesseract::ETEXT_DESC* monitor, PageResult& result) const {
   std::vector<FoundBarcode> codes;
@@ -57,6 +80,9 @@ Status PageFinisher::recognise(Recogniser& recogniser, const Pix* page,
   Status status = recogniser.recognise(blanked ? blanked.get() : page, monitor, result);
   if (!status.isOk()) {
     return status;
+  }
+  if (settings_.noiseFilter) {
+    dropNoiseLines(result);
   }
   if (settings_.textQuality >= 0) {
     dropWeakWords(result, settings_.textQuality);

@@ -11,6 +11,28 @@
 #include "PageScaler.h"
 
 namespace zidir {
+namespace {
+
+// True when every pixel of a 32 bpp page is grey (its three channels equal), as
+// on pages scanned or rendered in colour that hold only black and white.
+bool colourless(Pix* pix) {
+  const int width = pixGetWidth(pix);
+  const int height = pixGetHeight(pix);
+  const int wpl = pixGetWpl(pix);
+  const l_uint32* row = pixGetData(pix);
+  for (int y = 0; y < height; ++y, row += wpl) {
+    for (int x = 0; x < width; ++x) {
+      const l_uint32 pixel = row[x];
+      const l_uint32 red = pixel >> L_RED_SHIFT & 0xff;
+      if ((pixel >> L_GREEN_SHIFT & 0xff) != red || (pixel >> L_BLUE_SHIFT & 0xff) != red) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 PixPtr PagePreparer::normalise(const Pix* page) {
   Pix* source = const_cast<Pix*>(page);  // Leptonica's readers are not const-correct
@@ -32,6 +54,11 @@ PixPtr PagePreparer::normalise(const Pix* page) {
     pix.reset(pixConvert16To8(pix.get(), L_MS_BYTE));
   } else if (depth == 24) {
     pix.reset(pixConvert24To32(pix.get()));
+  }
+  if (pix && pixGetDepth(pix.get()) == 32 && colourless(pix.get())) {
+    // A quarter of the memory, and the recogniser thresholds one channel instead
+    // of three; nothing is lost.
+    pix.reset(pixGetRGBComponent(pix.get(), COLOR_GREEN));
   }
   return pix;
 }
@@ -77,14 +104,7 @@ Status PagePreparer::prepare(const Pix* page, PreparedPage& prepared) const {
   if (!prepared.pix) {
     return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be converted.");
   }
-  Status status = applySettings(prepared);
-  if (!status.isOk()) {
-    return status;
-  }
-  if (settings_.skewAngle == 0) {
-    prepared.skewHundredths = measureSkew(prepared.pix.get());
-  }
-  return Status::ok();
+  return applySettings(prepared);
 }
 
 PixPtr PagePreparer::binarise(const Pix* page) {
@@ -109,18 +129,27 @@ namespace {
 // fails the preparation.
 Status replace(PixPtr& page, PixPtr result, const char* step) {
   if (!result) {
-    return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, std::string("The page could not be ") + step +
-                                                      ".");
+    return Status::error(ZIDIR_ERR_OUT_OF_MEMORY,
+                         std::string("The page could not be ") + step + ".");
   }
   page = std::move(result);
   return Status::ok();
 }
 
 // True when most of the page is dark: light text on a dark ground.
-bool mostlyDark(const Pix* binary) {
-  l_float32 fraction = 0.0f;
-  pixForegroundFraction(const_cast<Pix*>(binary), &fraction);
-  return fraction > 0.5f;
+// Judged from the page's mean brightness rather than its binarised form: a light
+// but noisy background binarises to half black.
+bool mostlyDark(const Pix* page, const Pix* binary) {
+  Pix* source = const_cast<Pix*>(page);
+  if (pixGetDepth(source) == 1) {
+    l_float32 fraction = 0.0f;
+    pixForegroundFraction(const_cast<Pix*>(binary), &fraction);
+    return fraction > 0.5f;
+  }
+  PixPtr grey(pixConvertTo8(source, 0));
+  l_float32 mean = 255.0f;
+  return grey && pixGetAverageMasked(grey.get(), nullptr, 0, 0, 1, L_MEAN_ABSVAL, &mean) == 0 &&
+         mean < 128.0f;
 }
 
 }  // namespace
@@ -128,75 +157,56 @@ bool mostlyDark(const Pix* binary) {
 Status PagePreparer::applySettings(PreparedPage& prepared) const {
   const RecognitionSettings& s = settings_;
   PixPtr& page = prepared.pix;
-  PixPtr binary;
-  int textHeight = 0;
-  // The binarised page and its text height, measured again after each step that
-  // changes the geometry.
-  auto measure = [&]() -> Status {
-    binary = binarise(page.get());
-    if (!binary) {
-      return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be binarised.");
-    }
-    textHeight = PageScaler::medianTextHeight(binary.get());
-    return Status::ok();
-  };
+  const bool needsBinary = s.inversion == 1 || s.inversion == 2 || s.noiseFilter || s.autoScale ||
+                           s.autoRotate || s.skewAngle > 0 || s.removeLines;
+  if (!needsBinary) {
+    prepared.skewHundredths = measureSkew(page.get());
+    return applyThreshold(page);
+  }
+  // The page is binarised once; every later step judges the page from this
+  // binary and keeps it in step with the page (turned, straightened, cleaned).
+  PixPtr binary = binarise(page.get());
+  if (!binary) {
+    return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be binarised.");
+  }
   Status status;
-  if (s.inversion == 1 || s.inversion == 2) {
-    PixPtr probe = binarise(page.get());
-    if (!probe) {
-      return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be binarised.");
+  if (s.inversion == 1 || (s.inversion == 2 && mostlyDark(page.get(), binary.get()))) {
+    // The page may share its pixels with the decoded one, the binary is a copy.
+    status = replace(page, PixPtr(pixInvert(nullptr, page.get())), "inverted");
+    if (!status.isOk()) {
+      return status;
     }
-    if (s.inversion == 1 || mostlyDark(probe.get())) {
-      status = replace(page, PixPtr(pixInvert(nullptr, page.get())), "inverted");
+    pixInvert(binary.get(), binary.get());
+  }
+  const int textHeight = PageScaler::medianTextHeight(binary.get());
+  if (s.noiseFilter && !NoiseFilter::clean(page, binary, textHeight)) {
+    return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be cleaned.");
+  }
+  if (s.autoRotate) {
+    const int turns =
+        OrientationDetector::quarterTurns(binary.get(), textHeight, s.recogniser.languages);
+    if (turns != 0) {
+      prepared.quarterTurns = turns;
+      status = replace(page, OrientationDetector::turn(page.get(), turns), "turned");
+      if (status.isOk()) {
+        status = replace(binary, OrientationDetector::turn(binary.get(), turns), "turned");
+      }
       if (!status.isOk()) {
         return status;
       }
     }
   }
-  const bool needsMeasure = s.noiseFilter || s.autoScale || s.autoRotate || s.removeLines;
-  if (needsMeasure && !(status = measure()).isOk()) {
-    return status;
-  }
-  double factor = s.autoScale ? PageScaler::autoFactor(textHeight, s.fastMode ? 20 : 30) : 1.0;
-  factor *= s.scaleFactor;
-  // Pages stay within the engine's size limits; a factor that changes the size by
-  // less than a few per cent is not worth the blur.
-  const double longest = std::max(pixGetWidth(page.get()), pixGetHeight(page.get()));
-  factor = std::min(factor, ZIDIR_MAX_SIDE / std::max(longest, 1.0));
-  const double area = static_cast<double>(pixGetWidth(page.get())) * pixGetHeight(page.get());
-  factor = std::min(factor, std::sqrt(ZIDIR_MAX_PIXELS / std::max(area, 1.0)));
-  if (std::abs(factor - 1.0) > 0.03) {
-    prepared.scale = factor;
-    status = replace(page, PageScaler::scale(page.get(), factor), "scaled");
-    if (!status.isOk() || (needsMeasure && !(status = measure()).isOk())) {
-      return status;
-    }
-  }
-  if (s.noiseFilter) {
-    status = replace(page, NoiseFilter::clean(page.get(), binary.get(), textHeight), "cleaned");
-    if (!status.isOk() || !(status = measure()).isOk()) {
-      return status;
-    }
-  }
-  if (s.autoRotate) {
-    const int turns = OrientationDetector::quarterTurns(binary.get());
-    if (turns != 0) {
-      prepared.quarterTurns = turns;
-      status = replace(page, OrientationDetector::turn(page.get(), turns), "turned");
-      if (!status.isOk() || !(status = measure()).isOk()) {
-        return status;
-      }
-    }
-  }
-  if (s.skewAngle > 0) {
-    prepared.skewHundredths = measureSkew(page.get());
-    if (Deskewer::wanted(prepared.skewHundredths, s.skewAngle)) {
-      prepared.straightenedHundredths = prepared.skewHundredths;
-      status = replace(page, Deskewer::straighten(page.get(), prepared.skewHundredths),
+  prepared.skewHundredths = measureSkew(binary.get());
+  if (Deskewer::wanted(prepared.skewHundredths, s.skewAngle)) {
+    prepared.straightenedHundredths = prepared.skewHundredths;
+    status =
+        replace(page, Deskewer::straighten(page.get(), prepared.skewHundredths), "straightened");
+    if (status.isOk() && s.removeLines) {
+      status = replace(binary, Deskewer::straighten(binary.get(), prepared.skewHundredths),
                        "straightened");
-      if (!status.isOk() || (s.removeLines && !(status = measure()).isOk())) {
-        return status;
-      }
+    }
+    if (!status.isOk()) {
+      return status;
     }
   }
   if (s.removeLines && (s.findHorLines || s.findVerLines)) {
@@ -209,18 +219,40 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
       return status;
     }
   }
-  if (s.grayMode && pixGetDepth(page.get()) == 32) {
+  binary.reset();
+  // Enlarging comes last: every step before works on the smaller page.
+  double factor = s.autoScale ? PageScaler::autoFactor(textHeight, s.fastMode) : 1.0;
+  factor *= s.scaleFactor;
+  // Pages stay within the engine's size limits; a factor that changes the size by
+  // less than a few per cent is not worth the blur.
+  const double longest = std::max(pixGetWidth(page.get()), pixGetHeight(page.get()));
+  factor = std::min(factor, ZIDIR_MAX_SIDE / std::max(longest, 1.0));
+  const double area = static_cast<double>(pixGetWidth(page.get())) * pixGetHeight(page.get());
+  factor = std::min(factor, std::sqrt(ZIDIR_MAX_PIXELS / std::max(area, 1.0)));
+  if (std::abs(factor - 1.0) > 0.03) {
+    prepared.scale = factor;
+    status = replace(page, PageScaler::scale(page.get(), factor), "scaled");
+    if (!status.isOk()) {
+      return status;
+    }
+  }
+  return applyThreshold(page);
+}
+
+Status PagePreparer::applyThreshold(PixPtr& page) const {
+  Status status;
+  if (settings_.grayMode && pixGetDepth(page.get()) == 32) {
     status = replace(page, PixPtr(pixConvertRGBToLuminance(page.get())), "converted to grey");
     if (!status.isOk()) {
       return status;
     }
   }
-  if (s.simpleThreshold < 255 && pixGetDepth(page.get()) != 1) {
+  if (settings_.simpleThreshold < 255 && pixGetDepth(page.get()) != 1) {
     PixPtr grey(pixConvertTo8(page.get(), 0));
     if (!grey) {
       return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be binarised.");
     }
-    status = replace(page, PixPtr(pixThresholdToBinary(grey.get(), s.simpleThreshold)),
+    status = replace(page, PixPtr(pixThresholdToBinary(grey.get(), settings_.simpleThreshold)),
                      "binarised");
   }
   return status;

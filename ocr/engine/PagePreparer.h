@@ -1,7 +1,9 @@
 // Image preparation (recognition steps before zoning): turns a decoded page into
 // the form the recogniser reads and measures its skew. The options of the run
-// choose further steps, applied in this order: inversion, scaling, noise filter,
-// orientation, deskewing, line removal, grey conversion and fixed threshold.
+// choose further steps, applied in this order: inversion, noise filter,
+// orientation, deskewing, line removal, scaling, grey conversion and fixed
+// threshold. The page is binarised once for all of them; enlarging comes last,
+// so that the others work on the smaller page.
 #pragma once
 
 #include "PixPtr.h"
@@ -11,13 +13,13 @@
 namespace zidir {
 
 struct PreparedPage {
-  PixPtr pix;           // 1, 8 or 32 bits per pixel, no colour map, no alpha
+  PixPtr pix;              // 1, 8 or 32 bits per pixel, no colour map, no alpha
   int skewHundredths = 0;  // measured skew in hundredths of a degree
-  // The geometry the preparation changed, in the order applied: enlargement,
-  // clockwise quarter turns, straightening by this skew (0: not straightened).
-  double scale = 1.0;
+  // The geometry the preparation changed: clockwise quarter turns, then
+  // straightening by this skew (0: not straightened), then enlargement.
   int quarterTurns = 0;
   int straightenedHundredths = 0;
+  double scale = 1.0;
 };
 
 class PagePreparer {
@@ -28,8 +30,9 @@ class PagePreparer {
 
   Status prepare(const Pix* page, PreparedPage& prepared) const;
 
-  // 1, 8 or 32 bits per pixel without colour map or alpha (composited on white);
-  // null only when memory runs out.
+  // 1, 8 or 32 bits per pixel without colour map or alpha (composited on white;
+  // a colour page whose pixels are all grey becomes 8 bits); null only when
+  // memory runs out.
   static PixPtr normalise(const Pix* page);
 
   // The page as the user sees it in a saved document: normalised, turned and
@@ -37,7 +40,8 @@ class PagePreparer {
   // recognised words (divided by prepared.scale) fall on it; null when out of memory.
   static PixPtr picture(const Pix* page, const PreparedPage& prepared);
 
-  // Leptonica's skew finder on a binarised copy; 0 when it finds no confident angle.
+  // Leptonica's skew finder on the page (binarised at a fixed level unless it is
+  // bilevel already); 0 when it finds no confident angle.
   static int measureSkew(const Pix* page);
 
   // A bilevel copy (black = 1) by Otsu's threshold over large tiles, which copes
@@ -46,6 +50,7 @@ class PagePreparer {
 
  private:
   Status applySettings(PreparedPage& prepared) const;
+  Status applyThreshold(PixPtr& page) const;
 
   RecognitionSettings settings_;
 };

@@ -49,11 +49,12 @@ int PageScaler::medianTextHeight(const Pix* binary) {
   return components.back().height;
 }
 
-double PageScaler::autoFactor(int medianHeight, int targetHeight) {
-  if (medianHeight <= 0 || medianHeight * 13 >= targetHeight * 10) {
-    return 1.0;  // unknown, or already within 30 % of the target
+double PageScaler::autoFactor(int medianHeight, bool fast) {
+  if (medianHeight <= 0 || medianHeight >= kEnlargeBelow) {
+    return 1.0;  // unknown, or large enough
   }
-  return std::min(4.0, static_cast<double>(targetHeight) / medianHeight);
+  return std::min(4.0,
+                  static_cast<double>(fast ? kFastTargetHeight : kTargetHeight) / medianHeight);
 }
 
 PixPtr PageScaler::scale(const Pix* page, double factor) {

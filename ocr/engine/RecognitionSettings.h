@@ -33,8 +33,8 @@ struct RecognitionSettings {
   bool removeLines = false;  // master switch of the two below
   bool findHorLines = false;
   bool findVerLines = false;
-  bool grayMode = false;    // hand the recogniser a grey page instead of colour
-  bool fastMode = false;    // coarser measurements, smaller enlargement
+  bool grayMode = false;      // hand the recogniser a grey page instead of colour
+  bool fastMode = false;      // coarser measurements, smaller enlargement
   int simpleThreshold = 255;  // 0 .. 254: binarise at this grey level; 255 adaptive
 
   // Post-processing of the recognised words.
@@ -45,6 +45,8 @@ struct RecognitionSettings {
   int numKernels = 0;  // worker threads of a multi-page run; 0 = all cores
 
   static RecognitionSettings fromOptions(const OptionStore& options);
+
+  bool operator==(const RecognitionSettings&) const = default;
 };
 
 }  // namespace zidir

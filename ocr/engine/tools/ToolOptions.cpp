@@ -5,12 +5,13 @@
 
 namespace zidir::tools {
 
-int setLanguages(int cfg, const std::string& names) {
+int setLanguages(int cfg, const std::string& names, const char* value) {
   for (size_t start = 0; start < names.size();) {
     size_t end = names.find(',', start);
     end = end == std::string::npos ? names.size() : end;
     const std::u16string path = utf8ToUtf16("Languages/" + names.substr(start, end - start));
-    if (const int rc = Cfg_SetOption(cfg, 0, path.c_str(), u"1"); rc > ZIDIR_ERROR_BASE) {
+    if (const int rc = Cfg_SetOption(cfg, 0, path.c_str(), utf8ToUtf16(value).c_str());
+        rc > ZIDIR_ERROR_BASE) {
       return rc;
     }
     start = end + 1;

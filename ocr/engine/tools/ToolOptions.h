@@ -6,9 +6,9 @@
 
 namespace zidir::tools {
 
-// Sets "Languages/<name>" = "1" for each name of a comma-separated list; the
-// first failing result code, or ZIDIR_OK.
-int setLanguages(int cfg, const std::string& names);
+// Sets "Languages/<name>" = value ("1" checks, "0" unchecks) for each name of a
+// comma-separated list; the first failing result code, or ZIDIR_OK.
+int setLanguages(int cfg, const std::string& names, const char* value = "1");
 
 // Sets one "Path=Value" option (no "=": an empty value); the result code.
 int setOption(int cfg, const std::string& assignment);

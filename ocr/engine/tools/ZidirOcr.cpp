@@ -1,13 +1,19 @@
-// zidir-ocr: recognises an image file with the engine library and prints its text
+// zidir-ocr: recognises image files with the engine library and prints their text
 // as UTF-8, pages separated by a form feed.
 //
 //   zidir-ocr [-l English,German] [-p all|N] [-o Path=Value ...] IMAGE
+//   zidir-ocr [-o Path=Value ...] -b LIST
 //
 // Languages are the engine's English names; -p picks one 1-based page (default:
-// all pages); each -o sets one engine option ("-o ImgAlizer/AutoScale=1"). Runs each page as the wizard does: prepare, start, poll.
+// all pages); each -o sets one engine option ("-o ImgAlizer/AutoScale=1"). With
+// -b every line of LIST is "Languages<TAB>IMAGE<TAB>OUTPUT": all pages of each
+// image are recognised with its languages and their text written to OUTPUT, in
+// one process, so that loading the engine counts once for a whole set. Each page
+// runs as the wizard runs it: prepare, start, poll.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,53 +39,13 @@ int fail(const char* operation, int code) {
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string languages;
-  std::string pageArg = "all";
-  std::string file;
-  std::vector<std::string> options;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-l") == 0 && i + 1 < argc) {
-      languages = argv[++i];
-    } else if (std::strcmp(argv[i], "-p") == 0 && i + 1 < argc) {
-      pageArg = argv[++i];
-    } else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
-      options.emplace_back(argv[++i]);
-    } else {
-      file = argv[i];
-    }
+// Recognises pages first .. last (-1: the last page) of a loaded image into out;
+// 0, or the exit status after reporting the failure.
+int recognisePages(int img, int first, int last, FILE* out) {
+  if (last < 0) {
+    last = Img_GetPageCount(img) - 1;
   }
-  if (file.empty()) {
-    std::fprintf(stderr, "usage: zidir-ocr [-l English,German] [-p all|N] [-o Path=Value ...] IMAGE\n");
-    return 2;
-  }
-  int cfg = 0;
-  int ocr = 0;
-  int img = 0;
-  int rc = Engine_InitializeAdvanced(&cfg, &ocr, &img);
-  if (rc > ZIDIR_ERROR_BASE) {
-    return fail("Engine_InitializeAdvanced", rc);
-  }
-  if ((rc = zidir::tools::setLanguages(cfg, languages)) > ZIDIR_ERROR_BASE) {
-    return fail("Cfg_SetOption", rc);
-  }
-  for (const auto& option : options) {
-    if ((rc = zidir::tools::setOption(cfg, option)) > ZIDIR_ERROR_BASE) {
-      return fail("Cfg_SetOption", rc);
-    }
-  }
-  rc = Img_LoadFile(img, zidir::utf8ToUtf16(file).c_str());
-  if (rc > ZIDIR_ERROR_BASE) {
-    return fail("Img_LoadFile", rc);
-  }
-  const int pages = Img_GetPageCount(img);
-  int first = 0;
-  int last = pages - 1;
-  if (pageArg != "all") {
-    first = last = std::stoi(pageArg) - 1;
-  }
+  int rc = ZIDIR_OK;
   for (int page = first; page <= last; ++page) {
     if ((rc = Img_SetPage(img, page)) > ZIDIR_ERROR_BASE) {
       return fail("Img_SetPage", rc);
@@ -103,11 +69,112 @@ int main(int argc, char** argv) {
     std::u16string text(static_cast<size_t>(length) + 1, u'\0');
     Img_GetImgText(img, text.data(), length + 1, ZIDIR_TEXT_PLAIN);
     text.resize(static_cast<size_t>(length));
-    std::fputs(utf8(text).c_str(), stdout);
+    std::fputs(utf8(text).c_str(), out);
     if (page < last) {
-      std::fputc('\f', stdout);
+      std::fputc('\f', out);
     }
   }
-  Engine_Uninitialize();
   return 0;
+}
+
+int loadImage(int img, const std::string& file) {
+  const int rc = Img_LoadFile(img, zidir::utf8ToUtf16(file).c_str());
+  return rc > ZIDIR_ERROR_BASE ? fail("Img_LoadFile", rc) : 0;
+}
+
+// Every line of the list: its languages replace those of the line before.
+int recogniseList(int cfg, int img, const std::string& list) {
+  std::ifstream in(list);
+  if (!in) {
+    std::fprintf(stderr, "zidir-ocr: cannot read %s\n", list.c_str());
+    Engine_Uninitialize();
+    return 1;
+  }
+  std::string previous;
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab1 = line.find('\t');
+    const size_t tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+    if (tab2 == std::string::npos) {
+      continue;
+    }
+    const std::string languages = line.substr(0, tab1);
+    int rc = zidir::tools::setLanguages(cfg, previous, "0");
+    if (rc <= ZIDIR_ERROR_BASE) {
+      rc = zidir::tools::setLanguages(cfg, languages, "1");
+    }
+    if (rc > ZIDIR_ERROR_BASE) {
+      return fail("Cfg_SetOption", rc);
+    }
+    previous = languages;
+    const std::string output = line.substr(tab2 + 1);
+    FILE* out = std::fopen(output.c_str(), "wb");
+    if (out == nullptr) {
+      std::fprintf(stderr, "zidir-ocr: cannot write %s\n", output.c_str());
+      Engine_Uninitialize();
+      return 1;
+    }
+    int status = loadImage(img, line.substr(tab1 + 1, tab2 - tab1 - 1));
+    if (status == 0) {
+      status = recognisePages(img, 0, -1, out);
+    }
+    std::fclose(out);
+    if (status != 0) {
+      return status;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string languages;
+  std::string pageArg = "all";
+  std::string file;
+  std::string list;
+  std::vector<std::string> options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-l") == 0 && i + 1 < argc) {
+      languages = argv[++i];
+    } else if (std::strcmp(argv[i], "-p") == 0 && i + 1 < argc) {
+      pageArg = argv[++i];
+    } else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
+      options.emplace_back(argv[++i]);
+    } else if (std::strcmp(argv[i], "-b") == 0 && i + 1 < argc) {
+      list = argv[++i];
+    } else {
+      file = argv[i];
+    }
+  }
+  if (file.empty() == list.empty()) {
+    std::fprintf(stderr,
+                 "usage: zidir-ocr [-l English,German] [-p all|N] [-o Path=Value ...] IMAGE\n"
+                 "       zidir-ocr [-o Path=Value ...] -b LIST\n");
+    return 2;
+  }
+  int cfg = 0;
+  int ocr = 0;
+  int img = 0;
+  int rc = Engine_InitializeAdvanced(&cfg, &ocr, &img);
+  if (rc > ZIDIR_ERROR_BASE) {
+    return fail("Engine_InitializeAdvanced", rc);
+  }
+  for (const auto& option : options) {
+    if ((rc = zidir::tools::setOption(cfg, option)) > ZIDIR_ERROR_BASE) {
+      return fail("Cfg_SetOption", rc);
+    }
+  }
+  int status = 0;
+  if (!list.empty()) {
+    status = recogniseList(cfg, img, list);
+  } else if ((rc = zidir::tools::setLanguages(cfg, languages)) > ZIDIR_ERROR_BASE) {
+    return fail("Cfg_SetOption", rc);
+  } else if ((status = loadImage(img, file)) == 0) {
+    const int page = pageArg == "all" ? -1 : std::stoi(pageArg) - 1;
+    status = recognisePages(img, page < 0 ? 0 : page, page, stdout);
+  }
+  if (status == 0) {
+    Engine_Uninitialize();
+  }
+  return status;
 }
