@@ -69,7 +69,9 @@ int PagePreparer::measureSkew(const Pix* page) {
   return static_cast<int>(std::lround(-angle * 100.0f));
 }
 
-Status PagePreparer::prepare(const Pix* page, PreparedPage& prepared) const {
+Status PagePreparer::prepare(const Pix* page,
+                             PreparedPage& prepared,
+                             const Checkpoint& checkpoint) const {
   if (page == nullptr) {
     return Status::error(ZIDIR_ERR_NO_IMAGE);
   }
@@ -77,9 +79,12 @@ Status PagePreparer::prepare(const Pix* page, PreparedPage& prepared) const {
   if (!prepared.pix) {
     return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be converted.");
   }
-  Status status = applySettings(prepared);
+  Status status = applySettings(prepared, checkpoint);
   if (!status.isOk()) {
     return status;
+  }
+  if (checkpoint && checkpoint(90)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
   }
   if (settings_.skewAngle == 0) {
     prepared.skewHundredths = measureSkew(prepared.pix.get());
@@ -125,8 +130,11 @@ bool mostlyDark(const Pix* binary) {
 
 }  // namespace
 
-Status PagePreparer::applySettings(PreparedPage& prepared) const {
+Status PagePreparer::applySettings(PreparedPage& prepared, const Checkpoint& checkpoint) const {
   const RecognitionSettings& s = settings_;
+  // Each step takes a noticeable time on a large page: a stop request is honoured
+  // between them.
+  const auto stopped = [&](int percent) { return checkpoint && checkpoint(percent); };
   PixPtr& page = prepared.pix;
   PixPtr binary;
   int textHeight = 0;
@@ -157,6 +165,9 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
   if (needsMeasure && !(status = measure()).isOk()) {
     return status;
   }
+  if (stopped(15)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
   double factor = s.autoScale ? PageScaler::autoFactor(textHeight, s.fastMode ? 20 : 30) : 1.0;
   factor *= s.scaleFactor;
   // Pages stay within the engine's size limits; a factor that changes the size by
@@ -172,11 +183,17 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
       return status;
     }
   }
+  if (stopped(30)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
   if (s.noiseFilter) {
     status = replace(page, NoiseFilter::clean(page.get(), binary.get(), textHeight), "cleaned");
     if (!status.isOk() || !(status = measure()).isOk()) {
       return status;
     }
+  }
+  if (stopped(45)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
   }
   if (s.autoRotate) {
     const int turns = OrientationDetector::quarterTurns(binary.get());
@@ -188,6 +205,9 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
       }
     }
   }
+  if (stopped(60)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
   if (s.skewAngle > 0) {
     prepared.skewHundredths = measureSkew(page.get());
     if (Deskewer::wanted(prepared.skewHundredths, s.skewAngle)) {
@@ -198,6 +218,9 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
         return status;
       }
     }
+  }
+  if (stopped(75)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
   }
   if (s.removeLines && (s.findHorLines || s.findVerLines)) {
     long found = 0;

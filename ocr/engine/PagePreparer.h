@@ -4,6 +4,8 @@
 // orientation, deskewing, line removal, grey conversion and fixed threshold.
 #pragma once
 
+#include <functional>
+
 #include "PixPtr.h"
 #include "RecognitionSettings.h"
 #include "Status.h"
@@ -26,7 +28,11 @@ class PagePreparer {
   PagePreparer() = default;
   explicit PagePreparer(const RecognitionSettings& settings) : settings_(settings) {}
 
-  Status prepare(const Pix* page, PreparedPage& prepared) const;
+  // Called between the steps with the share of the preparation done so far (0 ..
+  // 100); answering true stops it with ZIDIR_ERR_JOB_STOPPED.
+  using Checkpoint = std::function<bool(int percent)>;
+
+  Status prepare(const Pix* page, PreparedPage& prepared, const Checkpoint& checkpoint = {}) const;
 
   // 1, 8 or 32 bits per pixel without colour map or alpha (composited on white);
   // null only when memory runs out.
@@ -45,7 +51,7 @@ class PagePreparer {
   static PixPtr binarise(const Pix* page);
 
  private:
-  Status applySettings(PreparedPage& prepared) const;
+  Status applySettings(PreparedPage& prepared, const Checkpoint& checkpoint) const;
 
   RecognitionSettings settings_;
 };
