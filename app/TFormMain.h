@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QWidget>
 #include <memory>
 
@@ -33,6 +34,7 @@ class TPanelPDF;
 class TRecognitionRun;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
+class TWindowBackground;
 
 struct TFormMainOptions {
   // Folder of the executable: help files live here and the engine in bin/.
@@ -95,6 +97,8 @@ class TFormMain : public QWidget, public TWizardState {
   void StartRecognition();  // AdvMetroTileSettingsNextClick
   void Cancel();            // AdvMetroTilePDFCancelClick: the Cancel tile of every step
   void HelpClick();
+  // Esc: Stop while a job runs, else the visible step's Cancel tile.
+  void EscapePressed();
   // Marks TmpFile as a TIFF the PDF step exported, which Cancel deletes.
   void SetExportedTmpFile(const QString& fileName);
 
@@ -106,6 +110,8 @@ class TFormMain : public QWidget, public TWizardState {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -120,6 +126,8 @@ class TFormMain : public QWidget, public TWizardState {
   void ChooseImage();
   void ShowLanguageMenu();
   void Uninitialize();
+  void NameSymbolButtons();
+  void LoadQtTranslations();
 
   TFormMainOptions FStartup;
   std::unique_ptr<TMessageSink> FOwnMessages;
@@ -127,7 +135,7 @@ class TFormMain : public QWidget, public TWizardState {
   TRecognitionOptions FOptions;
   TRecognitionRun* FRun = nullptr;
   TDocumentSave* FSave = nullptr;
-  QPixmap FBackground;
+  std::unique_ptr<TWindowBackground> FBackground;
   bool FEngineStarted = false;
   QString FLanguage;
   bool FTmpFileExported = false;
@@ -136,6 +144,9 @@ class TFormMain : public QWidget, public TWizardState {
   TsmlFormLangRes* smlFormLangRes = nullptr;
   TsmlMsgLangRes* smlMsgLangRes = nullptr;
   QMenu* FLanguageMenu = nullptr;
+  QTranslator FQtTranslator;
+  QPoint FDragStart;
+  bool FDragArmed = false;
 
   QLabel* RzLabelLanguage = nullptr;
   QLabel* RzLabelVersion = nullptr;
@@ -151,6 +162,9 @@ class TFormMain : public QWidget, public TWizardState {
   TDropZone* RzPanelImageOCR = nullptr;
   QScrollArea* ScrollBoxImage = nullptr;
   QLabel* ImageImage = nullptr;
+  QLabel* RzLabelImageFile = nullptr;  // name and page count of the picked picture
+  QString FImageFileName;
+  int FImagePageCount = 0;
   QPushButton* RzLabelImageClear = nullptr;
   TMetroTile* AdvMetroTileImageNext = nullptr;
   QListWidget* FlatCheckListBoxSettingsLanguages = nullptr;
