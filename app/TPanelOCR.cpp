@@ -100,7 +100,7 @@ TPanelOCR::TPanelOCR(TRecognitionRun& run,
   AdvGaugeCircleDestination->hide();
   RzPanelSuccess = new QLabel(QStringLiteral("Vorgang erfolgreich abgeschlossen!"), this);
   RzPanelSuccess->setObjectName(QStringLiteral("RzPanelSuccess"));
-  RzPanelSuccess->setGeometry(132, 363, 514, 34);
+  RzPanelSuccess->setGeometry(132, 356, 514, 28);
   RzPanelSuccess->setAlignment(Qt::AlignCenter);
   RzPanelSuccess->setStyleSheet(
       QStringLiteral("QLabel { color: #1f6fb2; background: white; font-weight: 600;"
@@ -108,7 +108,7 @@ TPanelOCR::TPanelOCR(TRecognitionRun& run,
   RzPanelSuccess->hide();
   RzLabelSuccessFile = new QLabel(this);
   RzLabelSuccessFile->setObjectName(QStringLiteral("RzLabelSuccessFile"));
-  RzLabelSuccessFile->setGeometry(60, 396, 658, 22);
+  RzLabelSuccessFile->setGeometry(60, 384, 658, 20);
   RzLabelSuccessFile->setAlignment(Qt::AlignCenter);
   RzLabelSuccessFile->setTextFormat(Qt::PlainText);
   RzLabelSuccessFile->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -283,6 +283,21 @@ TEST(RealEngine, StopEndsARunWithinHalfASecondAndTheStepStaysUsable) {
   wizard.Form->StartRecognition();
   EXPECT_EQ(wizard.Sink.Messages, std::vector<QString>{});
   EXPECT_TRUE(wizard.Tile("AdvMetroTilePreviewCreate")->isEnabled());
+
+  // Closing the window during a run is as quick, and quiet.
+  wizard.Tile("AdvMetroTilePreviewBack")->click();
+  qint64 closing = -1;
+  QTimer::singleShot(1000, wizard.Form.get(), [&] {
+    QElapsedTimer clock;
+    clock.start();
+    wizard.Form->close();
+    closing = clock.elapsed();
+  });
+  wizard.Form->StartRecognition();
+  std::printf("closed during a run in %lld ms\n", static_cast<long long>(closing));
+  EXPECT_GE(closing, 0);
+  EXPECT_LT(closing, 500);
+  EXPECT_EQ(wizard.Sink.Messages, std::vector<QString>{});
 }
 
 // A JPEG cut off in its data still shows in step 1, as far as it goes; the engine
