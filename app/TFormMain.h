@@ -89,7 +89,8 @@ class TFormMain : public QWidget, public TWizardState {
   // A file given on the command line (or by the desktop's "Open with"): a PDF opens
   // in the PDF step, anything else in the image step. Returns whether it loaded.
   bool OpenGivenFile(const QString& fileName);
-  // Loads a picture into the image step; a file that cannot be shown changes nothing.
+  // Loads a picture into the image step; a file that cannot be shown changes nothing
+  // and is reported in the error dialog.
   bool OpenImage(const QString& fileName);
   // Files dropped on the image step's drop zone: only the first counts, if it exists.
   void DropImageFiles(const QStringList& files);

@@ -59,6 +59,7 @@ TPanelOCR::TPanelOCR(TRecognitionRun& run,
   ScrollBoxPreview->setFrameShape(QFrame::NoFrame);
   ScrollBoxPreview->setGeometry(32, 136, 340, 271);
   ScrollBoxPreview->setWidgetResizable(false);
+  FRun.SetPixelRatio(devicePixelRatioF());
   PaintBoxPreview = new TPaintBoxPreview(bitmap);
   PaintBoxPreview->setObjectName(QStringLiteral("PaintBoxPreview"));
   PaintBoxPreview->resize(TRecognitionRun::StartPreviewSize);

@@ -265,7 +265,8 @@ void TRecognitionRun::DrawPreview() {
   FWizard.bmp = QImage();
   // Drawn aside and shown when complete: shrinking a large page takes a while, and
   // the window paints meanwhile.
-  QImage picture(FState.PreviewSize, QImage::Format_ARGB32);
+  // In device pixels, so that the page stays sharp on scaled screens.
+  QImage picture(FState.PreviewSize * FPixelRatio, QImage::Format_ARGB32);
   if (picture.isNull()) {
     // Out of memory for this zoom level: nothing to draw into.
     emit PreviewChanged();
@@ -279,6 +280,7 @@ void TRecognitionRun::DrawPreview() {
     return engine.Img_DrawToDC(image, &dc, 0, 0, picture.width(), picture.height(), 0);
   });
   FDrawing = false;
+  picture.setDevicePixelRatio(FPixelRatio);
   FWizard.bmp = picture;
   emit PreviewChanged();  // PaintPreview
 }

@@ -71,6 +71,10 @@ class TRecognitionRun : public QObject {
   // The engine's own sentence for its latest error, or empty.
   QString EngineReason() const;
 
+  // Device pixels per pixel of the screen the preview shows on (1.5 on a desktop
+  // scaled to 150 %): the page is drawn at that resolution.
+  void SetPixelRatio(qreal ratio) { FPixelRatio = ratio; }
+
   void ZoomOut();  // ImagePreviewDownClick
   void ZoomIn();   // ImagePreviewUpClick
   // The page selector changed to Value (1-based).
@@ -132,7 +136,8 @@ class TRecognitionRun : public QObject {
   bool FPolling = false;
   bool FAbandoned = false;
   bool FStopped = false;
-  bool FDrawing = false;  // a preview is being drawn; zoom waits for it  // Stop unloaded the page;
+  bool FDrawing = false;
+  qreal FPixelRatio = 1.0;  // a preview is being drawn; zoom waits for it  // Stop unloaded the page;
                           // ReloadAfterStop loads it again
 };
 

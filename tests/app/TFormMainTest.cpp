@@ -566,3 +566,41 @@ TEST_F(FormMain, QtsOwnDialogTextsFollowTheInterfaceLanguage) {
   form->InitLanguage(QStringLiteral("de"));
   EXPECT_EQ(lookIn(), QStringLiteral("Suchen in:"));
 }
+
+TEST_F(FormMain, StopDuringASaveWritesNothingAndTheStepCanSaveAgain) {
+  const int progress[] = {50};
+  FakeZidir_Reset(3, progress, 1, ZIDIR_OK);
+  const std::vector<int> pages(100, 5);
+  FakeZidir_ScriptPagesJob(pages.data(), 100, ZIDIR_OK);
+  vandrel::apptest::UrlRecorder opened;
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+  ToSettings(*form);
+  form->StartRecognition();
+  const int loads = FakeZidir_Calls("Img_LoadFile");
+  SaveAnswer = TSaveDialogAnswer{Xdg.Path() + QStringLiteral("/scan (OCR).pdf"), 1};
+  auto* stop = Find<TMetroTile>(*form, u"AdvMetroTilePreviewStop");
+  QTimer::singleShot(250, form.get(), [&] {
+    EXPECT_TRUE(stop->isVisible());
+    stop->click();
+  });
+  auto* create = Find<TMetroTile>(*form, u"AdvMetroTilePreviewCreate");
+  create->click();
+
+  EXPECT_EQ(Sink.Messages, std::vector<QString>{form->LangStrings[18]});
+  EXPECT_LT(FakeZidir_Calls("Ocr_ProcessPages:poll"), 10);
+  EXPECT_EQ(FakeZidir_Calls("Svr_SaveToFile"), 0);
+  EXPECT_EQ(FakeZidir_Calls("Svr_Destroy"), 1);
+  EXPECT_TRUE(opened.Urls.empty());
+  // The pages are loaded again and every tile is back.
+  EXPECT_EQ(FakeZidir_Calls("Img_LoadFile"), loads + 1);
+  EXPECT_FALSE(stop->isVisible());
+  for (const char16_t* tile :
+       {u"AdvMetroTilePreviewCancel", u"AdvMetroTilePreviewCreate", u"AdvMetroTilePreviewBack"}) {
+    EXPECT_TRUE(Find<QWidget>(*form, tile)->isEnabled());
+  }
+  FakeZidir_ScriptPagesJob(pages.data(), 1, ZIDIR_OK);
+  create->click();
+  EXPECT_EQ(FakeZidir_Calls("Svr_SaveToFile"), 1);
+}
