@@ -1,5 +1,5 @@
-// Scripted engine for the wizard's tests. Not thread-safe; the wizard calls it from
-// its one thread.
+// Scripted engine for the wizard's tests. Not thread-safe: the wizard makes one call
+// at a time (a slow call runs on a worker thread while the window thread waits).
 #include "FakeZidir.h"
 
 #include <map>
