@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -234,12 +233,11 @@ void TDocumentSave::Save(const TSaveDialogAnswer& answer) {
 }
 
 bool TDocumentSave::WaitForJob() {
-  // As in the preview: short sleeps with the window's events handled in between.
+  // As in the preview: 50 ms steps that handle the window's events as they come.
   FRun.SetRunning(true);
   FTimerDestination->start();
   while (FTimerDestination->isActive()) {
-    QThread::msleep(50);
-    processPendingEvents();
+    WaitHandlingEvents(50);
   }
   FRun.SetRunning(false);
   return !FAbandoned;

@@ -564,13 +564,10 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  // Closing during a run stops the engine's job; the waiting run then ends quietly.
-  if (FRun->IsRunning()) {
-    FRun->Abandon();
-  }
-  if (FSave->IsRunning()) {
-    FSave->Abandon();
-  }
+  // Closing during a run stops the engine's job; the waiting run, or a step that
+  // still waits for an engine call on a worker thread, then ends quietly.
+  FRun->Abandon();
+  FSave->Abandon();
   Uninitialize();
   QWidget::closeEvent(event);
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <chrono>
 #include <future>
 #include <utility>
@@ -18,6 +20,15 @@ auto RunOffThread(Call&& call) {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
   }
   return result.get();
+}
+
+// Waits the given time while the window handles its events as they come, rather than
+// sleeping and handling them afterwards: a wait of this kind never holds up a paint,
+// a click or a timer.
+inline void WaitHandlingEvents(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 }  // namespace vandrel::app

@@ -1,7 +1,6 @@
 #include "TRecognitionRun.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QTimer>
 #include <string>
 
@@ -154,14 +153,13 @@ void TRecognitionRun::RunRecognition() {
 }
 
 void TRecognitionRun::WaitForJob() {
-  // The job runs on the engine's threads. Waiting here in short sleeps, with the
-  // window's events handled in between, keeps painting, the timer, the Stop tile and
-  // the window buttons live while this handler has not returned.
+  // The job runs on the engine's threads. Waiting here in 50 ms steps that handle the
+  // window's events as they come keeps painting, the timer, the Stop tile and the
+  // window buttons live while this handler has not returned.
   SetRunning(true);
   FTimerPreview->start();
   while (FTimerPreview->isActive()) {
-    QThread::msleep(50);
-    processPendingEvents();
+    WaitHandlingEvents(50);
   }
   SetRunning(false);
 }
