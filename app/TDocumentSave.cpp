@@ -2,12 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include "TMessageSink.h"
+#include "TOffThread.h"
 #include "TRecognitionRun.h"
 #include "TWizardState.h"
 
@@ -79,6 +80,7 @@ void TDocumentSave::SetGauge(int position) {
 void TDocumentSave::Reset() {
   FState.GaugeVisible = false;
   FState.SuccessVisible = false;
+  FState.SavedFile.clear();
   FRun.SetCreateCaption(FWizard.LangStrings[6]);
   emit StateChanged();
 }
@@ -106,8 +108,10 @@ void TDocumentSave::CreateClick() {
     return;
   }
   FWizard.SvrObj = 0;
+  // The dialog opens beside the file the user picked.
   const TSaveDialogRequest request{FWizard.LangStrings[44], FWizard.LangStrings[43],
-                                   ProposedFileName(FWizard.SourceFile), 1};
+                                   ProposedFileName(FWizard.SourceFile), 1,
+                                   QFileInfo(FWizard.SourceFile).absolutePath()};
   if (const std::optional<TSaveDialogAnswer> answer = FDialog(request)) {
     Save(*answer);
   }
@@ -137,7 +141,8 @@ void TDocumentSave::Save(const TSaveDialogAnswer& answer) {
 
   FWizard.res = engine.Svr_Create(FWizard.CfgObj, answer.FilterIndex, &FWizard.SvrObj);
   if (TZidirOCR::IsError(FWizard.res)) {
-    Show(EngineErrorText(FWizard.LangStrings[17], QStringLiteral("Svr_Create"), FWizard.res));
+    ShowEngineError(
+        EngineErrorText(FWizard.LangStrings[17], QStringLiteral("Svr_Create"), FWizard.res));
     FWizard.SvrObj = 0;
     Fail();
     return;
@@ -151,9 +156,13 @@ void TDocumentSave::Save(const TSaveDialogAnswer& answer) {
   if (!FRun.State().SelectorVisible) {
     // One page: it has been recognised for the preview already.
     FWizard.mode = 0;
-    FWizard.res = engine.Svr_AddPage(FWizard.SvrObj, FWizard.ImgObj, ZIDIR_ADD_RECOGNISED_PAGE);
+    // Compressing a large page's picture takes a while: off the window's thread.
+    FWizard.res = RunOffThread([&engine, saver = FWizard.SvrObj, image = FWizard.ImgObj] {
+      return engine.Svr_AddPage(saver, image, ZIDIR_ADD_RECOGNISED_PAGE);
+    });
     if (TZidirOCR::IsError(FWizard.res)) {
-      Show(EngineErrorText(FWizard.LangStrings[17], QStringLiteral("Svr_AddPage"), FWizard.res));
+      ShowEngineError(
+          EngineErrorText(FWizard.LangStrings[17], QStringLiteral("Svr_AddPage"), FWizard.res));
       DestroySaver();
       Fail();
       return;
@@ -168,8 +177,8 @@ void TDocumentSave::Save(const TSaveDialogAnswer& answer) {
     FWizard.res =
         engine.Ocr_ProcessPages(FWizard.ImgObj, FWizard.SvrObj, 0, -1, 0, PagesInBackground);
     if (TZidirOCR::IsError(FWizard.res)) {
-      Show(EngineErrorText(FWizard.LangStrings[17], QStringLiteral("Ocr_ProcessPages1"),
-                           FWizard.res));
+      ShowEngineError(EngineErrorText(FWizard.LangStrings[17], QStringLiteral("Ocr_ProcessPages1"),
+                                      FWizard.res));
       DestroySaver();
       Fail();
       return;
@@ -177,43 +186,69 @@ void TDocumentSave::Save(const TSaveDialogAnswer& answer) {
     if (!WaitForJob()) {
       return;
     }
+    const int result = FWizard.res;
+    const QString reason = TZidirOCR::IsError(result) ? FRun.EngineReason() : QString();
     SetOption(QStringLiteral("Main/NumKernels"), QStringLiteral("0"));
-    if (TZidirOCR::IsError(FWizard.res)) {
-      Show(FWizard.res == ZIDIR_ERR_JOB_STOPPED
-               ? FWizard.LangStrings[18]
-               : QStringLiteral("Ocr_ProcessPages (") + QString::number(FWizard.res) +
-                     QLatin1Char(')'));
+    FWizard.res = result;
+    if (TZidirOCR::IsError(result)) {
       DestroySaver();
       Fail();
+      if (result == ZIDIR_ERR_JOB_STOPPED) {
+        // Stop unloaded the pages; they come back for the next save or page.
+        FRun.ReloadAfterStop();
+        Show(FWizard.LangStrings[18]);
+      } else {
+        ShowEngineError(
+            QStringLiteral("Ocr_ProcessPages (") + QString::number(result) + QLatin1Char(')'),
+            reason);
+      }
       return;
     }
   }
 
   // The name exactly as the dialog returned it: its extension is the user's choice.
-  FWizard.res = engine.Svr_SaveToFile(FWizard.SvrObj, engineText(answer.FileName));
+  FWizard.res = RunOffThread([&engine, saver = FWizard.SvrObj, file = answer.FileName] {
+    return engine.Svr_SaveToFile(saver, engineText(file));
+  });
   const int saved = FWizard.res;
+  const QString reason = TZidirOCR::IsError(saved) ? FRun.EngineReason() : QString();
   DestroySaver();
   if (TZidirOCR::IsError(saved)) {
-    Show(QStringLiteral("Svr_SaveToFile (") + QString::number(saved) + QLatin1Char(')'));
+    ShowEngineError(QStringLiteral("Svr_SaveToFile (") + QString::number(saved) + QLatin1Char(')'),
+                    reason);
     Fail();
     return;
   }
 
   FRun.SetCreateCaption(FWizard.LangStrings[16]);
   FState.SuccessVisible = true;
+  FState.SavedFile = QDir::toNativeSeparators(QFileInfo(answer.FileName).absoluteFilePath());
   emit StateChanged();
-  // Whether a default application opened it is not the wizard's concern.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(answer.FileName).absoluteFilePath()));
+  // The file is written either way; without an application to open it the user
+  // is told where it is.
+  if (!QDesktopServices::openUrl(
+          QUrl::fromLocalFile(QFileInfo(answer.FileName).absoluteFilePath()))) {
+    Show(FWizard.LangStrings[NoOpenerMessage].arg(FState.SavedFile));
+  }
 }
 
 bool TDocumentSave::WaitForJob() {
-  // As in the preview: short sleeps with the window's events handled in between.
+  // As in the preview: 50 ms steps that handle the window's events as they come.
+  FRun.SetRunning(true);
   FTimerDestination->start();
   while (FTimerDestination->isActive()) {
-    QThread::msleep(50);
-    processPendingEvents();
+    WaitHandlingEvents(50);
   }
+  FRun.SetRunning(false);
   return !FAbandoned;
+}
+
+void TDocumentSave::ShowEngineError(const QString& text, const QString& reason) {
+  Show(reason.isEmpty() ? text : text + QStringLiteral("\n\n") + reason);
+}
+
+void TDocumentSave::ShowEngineError(const QString& text) {
+  ShowEngineError(text, FRun.EngineReason());
 }
 
 void TDocumentSave::DestinationTick() {

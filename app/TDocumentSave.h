@@ -29,6 +29,7 @@ struct TSaveDialogRequest {
   QString Filter;    // LangStrings[43], "Name|*.ext|..." with six entries
   QString FileName;  // proposed name, without a folder
   int FilterIndex = 1;
+  QString Folder;  // where the dialog opens: the folder of the picked file
 };
 
 // The user's answer: the file name exactly as the dialog returned it and the 1-based
@@ -47,6 +48,7 @@ struct TDestinationState {
   int GaugePosition = 0;
   QString GaugeText = QStringLiteral("0%");
   bool SuccessVisible = false;  // RzPanelSuccess
+  QString SavedFile;            // where the document went, shown under the panel
 };
 
 class TDocumentSave : public QObject {
@@ -102,6 +104,9 @@ class TDocumentSave : public QObject {
   void DestroySaver();
   void SetOption(const QString& path, const QString& value);
   void Show(const QString& text);
+  // An engine error with the engine's own reason after it (taken now unless given).
+  void ShowEngineError(const QString& text);
+  void ShowEngineError(const QString& text, const QString& reason);
 
   TWizardState& FWizard;
   TRecognitionRun& FRun;

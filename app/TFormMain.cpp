@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -26,8 +27,8 @@
 
 #include "TCrashReporter.h"
 #include "TDropZone.h"
-#include "TInstallLayout.h"
 #include "TGaugeCircle.h"
+#include "TInstallLayout.h"
 #include "TMessageBoxSink.h"
 #include "TMetroTile.h"
 #include "TOnOffSlider.h"
@@ -40,6 +41,7 @@
 #include "TTheme.h"
 #include "TVersionNumber.h"
 #include "TWidgetKit.h"
+#include "TWindowBackground.h"
 #include "TsmlFormLangRes.h"
 #include "TsmlMsgLangRes.h"
 
@@ -114,7 +116,10 @@ TFormMain::TFormMain(TFormMainOptions options, QWidget* parent)
                                        QStringLiteral("CustomButtons")};
   smlFormLangRes->IgnoreControls = {
       QStringLiteral("AdvGaugeCirclePDF"), QStringLiteral("AdvGaugeCirclePreview"),
-      QStringLiteral("AdvGaugeCircleDestination"), QStringLiteral("RzLabelUpdateInfo")};
+      QStringLiteral("AdvGaugeCircleDestination"), QStringLiteral("RzLabelUpdateInfo"),
+      // Ours, whose texts come from the message table as well.
+      QStringLiteral("AdvMetroTilePreviewStop"), QStringLiteral("RzLabelImageFile"),
+      QStringLiteral("RzLabelSuccessFile")};
   smlFormLangRes->IgnoreFormCaption = true;
   smlMsgLangRes = new TsmlMsgLangRes(this, FStartup.ProgramDir);
   smlMsgLangRes->setObjectName(QStringLiteral("smlMsgLangRes"));
@@ -211,9 +216,16 @@ void TFormMain::InitLanguage(const QString& code) {
     slider->SetStateCaptions(LangStrings[45], LangStrings[46]);
   }
   TCrashReporter::Instance().SetTexts(LangStrings);
+  if (!FImageFileName.isEmpty()) {
+    RzLabelImageFile->setText(
+        LangStrings[PictureFileMessage].arg(FImageFileName).arg(FImagePageCount));
+  }
   FRun->LanguageChanged();
   FSave->LanguageChanged();
   RzPanelPDF->LanguageChanged();
+  RzPanelOCR->LanguageChanged();
+  NameSymbolButtons();
+  LoadQtTranslations();
   // 8. The text-language checks follow the interface language.
   FOptions.ResetLanguageChecks(FLanguage);
   SyncSettingsWidgets();
@@ -267,13 +279,10 @@ void TFormMain::BuildWindow() {
   setFont(f);
 
   // The see-through parts of the background picture give the window its shape.
-  FBackground = QPixmap(QStringLiteral(":/vandrel/background.png"));
-  if (!FBackground.isNull()) {
-    const QImage picture = FBackground.toImage().convertToFormat(QImage::Format_RGB32);
-    // createMaskFromColor marks the matching pixels with bit 1, which
-    // QBitmap::fromImage reads as white, that is clear: the colour key falls out.
-    setMask(
-        QBitmap::fromImage(picture.createMaskFromColor(TTheme::ColourKey.rgb(), Qt::MaskInColor)));
+  FBackground = std::make_unique<TWindowBackground>(QStringLiteral(":/vandrel/background.png"),
+                                                    QStringLiteral(":/vandrel/background@2x.png"));
+  if (!FBackground->IsNull()) {
+    setMask(FBackground->Mask());
   }
 
   RzLabelLanguage = new QLabel(this);
@@ -285,6 +294,7 @@ void TFormMain::BuildWindow() {
                      " border-radius: 6px; font-weight: 600; }"
                      "QLabel:hover { background: rgba(255, 255, 255, 40); }"));
   RzLabelLanguage->setCursor(Qt::PointingHandCursor);
+  RzLabelLanguage->setToolTip(QStringLiteral("Sprache der Oberfläche"));
   RzLabelLanguage->installEventFilter(this);
   FLanguageMenu = new QMenu(this);
   FLanguageMenu->setObjectName(QStringLiteral("PopupMenuLanguage"));
@@ -311,7 +321,8 @@ void TFormMain::BuildWindow() {
 
   ImageLogo = new QLabel(this);
   ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
-  ImageLogo->setPixmap(QPixmap(QStringLiteral(":/vandrel/logo.png")));
+  ImageLogo->setPixmap(ScaledPicture(QStringLiteral(":/vandrel/logo.png"),
+                                     QStringLiteral(":/vandrel/logo@2x.png"), devicePixelRatioF()));
   ImageLogo->setGeometry(340, 562, 120, 30);
   ImageLogo->setAlignment(Qt::AlignCenter);
   ImageLogo->setCursor(Qt::PointingHandCursor);
@@ -321,9 +332,13 @@ void TFormMain::BuildWindow() {
   BuildPDF();
   BuildImage();
   BuildSettings();
-  RzPanelOCR = new TPanelOCR(*FRun, *FSave, bmp, this);
+  RzPanelOCR = new TPanelOCR(*FRun, *FSave, bmp, LangStrings, this);
   RzPanelOCR->setGeometry(ScreenRect);
   connect(RzPanelOCR->CancelTile(), &TMetroTile::clicked, this, &TFormMain::Cancel);
+  // Esc is the visible Cancel tile, or Stop while a job runs.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &TFormMain::EscapePressed);
   // After a successful save the save tile starts the wizard over.
   connect(FSave, &TDocumentSave::StartOverRequested, this, &TFormMain::Cancel);
   connect(FRun, &TRecognitionRun::ShowStep3Requested, this, [this] { ShowScreen(RzPanelOCR); });
@@ -360,10 +375,29 @@ bool TFormMain::OpenImage(const QString& fileName) {
   }
   const QImage picture = LoadPictureFile(fileName);
   if (picture.isNull()) {
+    // Saying nothing would leave the user guessing why nothing happened.
+    FMessages->ShowTaskDialog(LangStrings[NotAPictureMessage],
+                              LangStrings[NotAPictureMessage + 1] + QStringLiteral("\n\n") +
+                                  QDir::toNativeSeparators(fileName),
+                              LangStrings[NotAPictureMessage + 2]);
     return false;
   }
-  ImageImage->setPixmap(QPixmap::fromImage(picture));
+  // The whole page in view, as large as the view allows, never enlarged.
+  const QSize room = ScrollBoxImage->maximumViewportSize() - QSize(4, 4);
+  const qreal dpr = devicePixelRatioF();
+  QImage shown = picture;
+  if (picture.width() > room.width() * dpr || picture.height() > room.height() * dpr) {
+    shown = picture.scaled(room * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  }
+  QPixmap pixmap = QPixmap::fromImage(shown);
+  pixmap.setDevicePixelRatio(dpr);
+  ImageImage->setPixmap(pixmap);
   ImageImage->adjustSize();
+  FImageFileName = QFileInfo(fileName).fileName();
+  FImagePageCount = PictureFilePageCount(fileName);
+  RzLabelImageFile->setText(
+      LangStrings[PictureFileMessage].arg(FImageFileName).arg(FImagePageCount));
+  RzLabelImageFile->show();
   SourceFile = fileName;
   TmpFile = fileName;
   FTmpFileExported = false;
@@ -398,6 +432,7 @@ void TFormMain::DropImageFiles(const QStringList& files) {
 void TFormMain::ClearImage() {
   AdvMetroTileImageNext->setEnabled(false);
   ScrollBoxImage->hide();
+  RzLabelImageFile->hide();
   RzPanelImageOCR->show();
   RzLabelImageClear->hide();
 }
@@ -436,6 +471,7 @@ void TFormMain::Cancel() {
   // 4. Everything that showed a document or a page.
   AdvMetroTileImageNext->setEnabled(false);
   ScrollBoxImage->hide();
+  RzLabelImageFile->hide();
   RzPanelImageOCR->show();
   RzLabelImageClear->hide();
   FRun->ResetForCancel();
@@ -446,20 +482,81 @@ void TFormMain::Cancel() {
 
 void TFormMain::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (FBackground.isNull()) {
+  if (FBackground->IsNull()) {
     p.fillRect(rect(), QColor(0xf4, 0xf6, 0xf9));
   } else {
-    p.drawPixmap(0, 0, FBackground);
+    FBackground->Paint(p, devicePixelRatioF());
   }
 }
 
 void TFormMain::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && windowHandle() != nullptr) {
-    windowHandle()->startSystemMove();
+  if (event->button() == Qt::LeftButton) {
+    FDragStart = event->position().toPoint();
+    FDragArmed = true;
     event->accept();
     return;
   }
   QWidget::mousePressEvent(event);
+}
+
+void TFormMain::mouseMoveEvent(QMouseEvent* event) {
+  // The window manager takes over the move only once the pointer really moves with
+  // the button held: a move asked for at the press of a short click would find the
+  // button already up and leave the window stuck to the pointer.
+  if (FDragArmed && (event->buttons() & Qt::LeftButton) &&
+      (event->position().toPoint() - FDragStart).manhattanLength() >=
+          QApplication::startDragDistance()) {
+    FDragArmed = false;
+    if (windowHandle() != nullptr) {
+      windowHandle()->startSystemMove();
+    }
+    event->accept();
+    return;
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void TFormMain::mouseReleaseEvent(QMouseEvent* event) {
+  FDragArmed = false;
+  QWidget::mouseReleaseEvent(event);
+}
+
+void TFormMain::EscapePressed() {
+  if (FRun->State().Running) {
+    FRun->Stop();
+    return;
+  }
+  QWidget* screen = VisibleScreen();
+  if (screen == nullptr || screen == RzPanelStart) {
+    return;
+  }
+  for (TMetroTile* tile : screen->findChildren<TMetroTile*>(Qt::FindDirectChildrenOnly)) {
+    if (tile->objectName().endsWith(QStringLiteral("Cancel")) && tile->isEnabled() &&
+        tile->isVisibleTo(screen)) {
+      tile->click();
+      return;
+    }
+  }
+}
+
+void TFormMain::NameSymbolButtons() {
+  // Buttons that show a symbol are announced by what their hint says they do.
+  for (QToolButton* button : findChildren<QToolButton*>()) {
+    if (!button->toolTip().isEmpty()) {
+      button->setAccessibleName(button->toolTip());
+    }
+  }
+  RzLabelLanguage->setAccessibleName(RzLabelLanguage->toolTip());
+}
+
+void TFormMain::LoadQtTranslations() {
+  // Qt's own dialogs (the file dialogs' labels and buttons) speak the interface
+  // language too, when Qt's translations for it are installed.
+  QCoreApplication::removeTranslator(&FQtTranslator);
+  if (FQtTranslator.load(QStringLiteral("qtbase_") + FLanguage,
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&FQtTranslator);
+  }
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
@@ -469,13 +566,10 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  // Closing during a run stops the engine's job; the waiting run then ends quietly.
-  if (FRun->IsRunning()) {
-    FRun->Abandon();
-  }
-  if (FSave->IsRunning()) {
-    FSave->Abandon();
-  }
+  // Closing during a run stops the engine's job; the waiting run, or a step that
+  // still waits for an engine call on a worker thread, then ends quietly.
+  FRun->Abandon();
+  FSave->Abandon();
   Uninitialize();
   QWidget::closeEvent(event);
 }

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -37,6 +38,7 @@ class TsmlFormLangRes;
 class TsmlMsgLangRes;
 class TUpdateCheck;
 class TUpdatePopup;
+class TWindowBackground;
 
 struct TFormMainOptions {
   // Folder of the executable: help files live here and the engine in bin/.
@@ -93,7 +95,8 @@ class TFormMain : public QWidget, public TWizardState {
   // A file given on the command line (or by the desktop's "Open with"): a PDF opens
   // in the PDF step, anything else in the image step. Returns whether it loaded.
   bool OpenGivenFile(const QString& fileName);
-  // Loads a picture into the image step; a file that cannot be shown changes nothing.
+  // Loads a picture into the image step; a file that cannot be shown changes nothing
+  // and is reported in the error dialog.
   bool OpenImage(const QString& fileName);
   // Files dropped on the image step's drop zone: only the first counts, if it exists.
   void DropImageFiles(const QStringList& files);
@@ -101,6 +104,8 @@ class TFormMain : public QWidget, public TWizardState {
   void StartRecognition();  // AdvMetroTileSettingsNextClick
   void Cancel();            // AdvMetroTilePDFCancelClick: the Cancel tile of every step
   void HelpClick();
+  // Esc: Stop while a job runs, else the visible step's Cancel tile.
+  void EscapePressed();
   // Marks TmpFile as a TIFF the PDF step exported, which Cancel deletes.
   void SetExportedTmpFile(const QString& fileName);
   TUpdateCheck& UpdateCheck() { return *FUpdate; }
@@ -118,6 +123,8 @@ class TFormMain : public QWidget, public TWizardState {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -137,6 +144,8 @@ class TFormMain : public QWidget, public TWizardState {
   void UpdateChecked(bool offered);
   void UpdateFailed(const QString& instruction, const QString& content, const QString& footer);
   bool WorkInProgress() const;
+  void NameSymbolButtons();
+  void LoadQtTranslations();
 
   TFormMainOptions FStartup;
   std::unique_ptr<TMessageSink> FOwnMessages;
@@ -144,7 +153,7 @@ class TFormMain : public QWidget, public TWizardState {
   TRecognitionOptions FOptions;
   TRecognitionRun* FRun = nullptr;
   TDocumentSave* FSave = nullptr;
-  QPixmap FBackground;
+  std::unique_ptr<TWindowBackground> FBackground;
   bool FEngineStarted = false;
   QString FLanguage;
   bool FTmpFileExported = false;
@@ -153,6 +162,9 @@ class TFormMain : public QWidget, public TWizardState {
   TsmlFormLangRes* smlFormLangRes = nullptr;
   TsmlMsgLangRes* smlMsgLangRes = nullptr;
   QMenu* FLanguageMenu = nullptr;
+  QTranslator FQtTranslator;
+  QPoint FDragStart;
+  bool FDragArmed = false;
 
   QLabel* RzLabelLanguage = nullptr;
   QLabel* RzLabelVersion = nullptr;
@@ -172,6 +184,9 @@ class TFormMain : public QWidget, public TWizardState {
   TDropZone* RzPanelImageOCR = nullptr;
   QScrollArea* ScrollBoxImage = nullptr;
   QLabel* ImageImage = nullptr;
+  QLabel* RzLabelImageFile = nullptr;  // name and page count of the picked picture
+  QString FImageFileName;
+  int FImagePageCount = 0;
   QPushButton* RzLabelImageClear = nullptr;
   TMetroTile* AdvMetroTileImageNext = nullptr;
   QListWidget* FlatCheckListBoxSettingsLanguages = nullptr;

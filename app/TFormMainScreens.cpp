@@ -1,6 +1,7 @@
 // The screens of the main window: start, step 1 for a PDF and for an image, and
 // step 2 (step 3 is TPanelOCR). Every control carries its component name as object
 // name; the texts here are the German defaults that the language file replaces.
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -97,7 +98,15 @@ void TFormMain::BuildImage() {
   connect(RzPanelImageOCR->Button(), &QPushButton::clicked, this, &TFormMain::ChooseImage);
   connect(RzPanelImageOCR, &TDropZone::FilesDropped, this, &TFormMain::DropImageFiles);
 
+  // The picture's name and page count above it.
+  RzLabelImageFile = new QLabel(RzPanelImage);
+  RzLabelImageFile->setObjectName(QStringLiteral("RzLabelImageFile"));
+  RzLabelImageFile->setGeometry(ContentRect.left(), ContentRect.top(), ContentRect.width(), 22);
+  RzLabelImageFile->setTextFormat(Qt::PlainText);
+  RzLabelImageFile->setStyleSheet(QStringLiteral("color: #232f3b; font-weight: 600;"));
+  RzLabelImageFile->hide();
   ScrollBoxImage = makePictureView(RzPanelImage, QStringLiteral("ScrollBoxImage"));
+  ScrollBoxImage->setGeometry(ContentRect.adjusted(0, 26, 0, 0));
   ImageImage = new QLabel;
   ImageImage->setObjectName(QStringLiteral("ImageImage"));
   ImageImage->setProperty("vandrelSymbol", true);
@@ -195,6 +204,19 @@ void TFormMain::ShowScreen(QWidget* screen) {
                          RzPanelSettings, static_cast<QWidget*>(RzPanelOCR)}) {
     if (panel != nullptr) {
       panel->setVisible(panel == screen);
+    }
+  }
+  // A keyboard user must not be left on a control that went away with the old
+  // screen: the new screen's first control takes the focus.
+  const QWidget* focused = QApplication::focusWidget();
+  if (screen != nullptr &&
+      (focused == nullptr || !focused->isVisible() || !screen->isAncestorOf(focused))) {
+    for (QWidget* child : screen->findChildren<QWidget*>()) {
+      if ((child->focusPolicy() & Qt::TabFocus) && child->isEnabled() &&
+          child->isVisibleTo(screen)) {
+        child->setFocus(Qt::OtherFocusReason);
+        break;
+      }
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "TMetroTile.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -45,6 +46,17 @@ void TMetroTile::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
 }
 
+void TMetroTile::keyPressEvent(QKeyEvent* event) {
+  // Enter presses the focused tile as Space does.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled() &&
+      !event->isAutoRepeat()) {
+    click();
+    event->accept();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
+
 void TMetroTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -72,8 +84,10 @@ void TMetroTile::paintEvent(QPaintEvent*) {
     p.fillPath(path, fill);
   }
   if (hasFocus()) {
-    p.setPen(QPen(TTheme::Focus, 2));
-    p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 7, 7);
+    // On a white tile the ring is the accent colour, on a coloured one white.
+    p.setPen(QPen(FSecondary ? TTheme::Accent : TTheme::Focus, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 6, 6);
   }
 
   QRect textRect = rect().adjusted(12, 0, -12, 0);

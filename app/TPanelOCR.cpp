@@ -21,8 +21,9 @@ namespace vandrel::app {
 TPanelOCR::TPanelOCR(TRecognitionRun& run,
                      TDocumentSave& save,
                      const QImage& bitmap,
+                     const TLangStrings& messages,
                      QWidget* parent)
-    : QWidget(parent), FRun(run), FSave(save) {
+    : QWidget(parent), FRun(run), FSave(save), FMessages(messages) {
   setObjectName(QStringLiteral("RzPanelOCR"));
   RzLabelOCRTitle = MakeTitle(this, QStringLiteral("RzLabelOCRTitle"),
                               QStringLiteral("3. Schritt: Texterkennung"));
@@ -39,12 +40,13 @@ TPanelOCR::TPanelOCR(TRecognitionRun& run,
 
   RzLabelPreviewPage = new QLabel(QStringLiteral("Seite:"), this);
   RzLabelPreviewPage->setObjectName(QStringLiteral("RzLabelPreviewPage"));
-  RzLabelPreviewPage->setGeometry(246, 96, 50, 30);
+  RzLabelPreviewPage->setGeometry(216, 96, 60, 30);
   RzLabelPreviewPage->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   RzSpinnerPreviewPage = new QSpinBox(this);
   RzSpinnerPreviewPage->setObjectName(QStringLiteral("RzSpinnerPreviewPage"));
-  RzSpinnerPreviewPage->setGeometry(302, 96, 70, 30);
+  RzSpinnerPreviewPage->setGeometry(282, 96, 90, 30);
   RzSpinnerPreviewPage->setRange(1, 1);
+  RzLabelPreviewPage->setBuddy(RzSpinnerPreviewPage);
 
   // A quiet frame around the picture's place, also while the picture is hidden.
   auto* previewFrame = new QFrame(this);
@@ -57,6 +59,7 @@ TPanelOCR::TPanelOCR(TRecognitionRun& run,
   ScrollBoxPreview->setFrameShape(QFrame::NoFrame);
   ScrollBoxPreview->setGeometry(32, 136, 340, 271);
   ScrollBoxPreview->setWidgetResizable(false);
+  FRun.SetPixelRatio(devicePixelRatioF());
   PaintBoxPreview = new TPaintBoxPreview(bitmap);
   PaintBoxPreview->setObjectName(QStringLiteral("PaintBoxPreview"));
   PaintBoxPreview->resize(TRecognitionRun::StartPreviewSize);
@@ -78,12 +81,16 @@ TPanelOCR::TPanelOCR(TRecognitionRun& run,
       " padding: 4px; }"));
   RzRichEditPreview->hide();
 
-  AdvMetroTilePreviewCancel = MakeTile(this, QStringLiteral("AdvMetroTilePreviewCancel"),
-                                       QStringLiteral("Abbrechen"), 0);
+  AdvMetroTilePreviewCancel =
+      MakeTile(this, QStringLiteral("AdvMetroTilePreviewCancel"), QStringLiteral("Abbrechen"), 0);
+  // While a job runs, Stop takes Cancel's place.
+  AdvMetroTilePreviewStop =
+      MakeTile(this, QStringLiteral("AdvMetroTilePreviewStop"), FRun.State().StopCaption, 0);
+  AdvMetroTilePreviewStop->hide();
   AdvMetroTilePreviewBack =
       MakeTile(this, QStringLiteral("AdvMetroTilePreviewBack"), QStringLiteral("Zurück"), 1);
-  AdvMetroTilePreviewCreate = MakeTile(this, QStringLiteral("AdvMetroTilePreviewCreate"),
-                                       FRun.State().CreateCaption, 2);
+  AdvMetroTilePreviewCreate =
+      MakeTile(this, QStringLiteral("AdvMetroTilePreviewCreate"), FRun.State().CreateCaption, 2);
 
   // Saving covers the middle of the step: the picture and the text underneath stay
   // as they are and show again when the wizard leaves the saved state.
@@ -94,17 +101,26 @@ TPanelOCR::TPanelOCR(TRecognitionRun& run,
   AdvGaugeCircleDestination->hide();
   RzPanelSuccess = new QLabel(QStringLiteral("Vorgang erfolgreich abgeschlossen!"), this);
   RzPanelSuccess->setObjectName(QStringLiteral("RzPanelSuccess"));
-  RzPanelSuccess->setGeometry(132, 363, 514, 34);
+  RzPanelSuccess->setGeometry(132, 356, 514, 28);
   RzPanelSuccess->setAlignment(Qt::AlignCenter);
   RzPanelSuccess->setStyleSheet(
       QStringLiteral("QLabel { color: #1f6fb2; background: white; font-weight: 600;"
                      " font-size: 15px; }"));
   RzPanelSuccess->hide();
+  RzLabelSuccessFile = new QLabel(this);
+  RzLabelSuccessFile->setObjectName(QStringLiteral("RzLabelSuccessFile"));
+  RzLabelSuccessFile->setGeometry(60, 384, 658, 20);
+  RzLabelSuccessFile->setAlignment(Qt::AlignCenter);
+  RzLabelSuccessFile->setTextFormat(Qt::PlainText);
+  RzLabelSuccessFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  RzLabelSuccessFile->setStyleSheet(QStringLiteral("QLabel { color: #63707d; }"));
+  RzLabelSuccessFile->hide();
 
   connect(ImagePreviewDown, &QToolButton::clicked, &FRun, &TRecognitionRun::ZoomOut);
   connect(ImagePreviewUp, &QToolButton::clicked, &FRun, &TRecognitionRun::ZoomIn);
   connect(RzSpinnerPreviewPage, &QSpinBox::valueChanged, &FRun, &TRecognitionRun::SelectPage);
   connect(AdvMetroTilePreviewBack, &TMetroTile::clicked, &FRun, &TRecognitionRun::Back);
+  connect(AdvMetroTilePreviewStop, &TMetroTile::clicked, &FRun, &TRecognitionRun::Stop);
   connect(AdvMetroTilePreviewCreate, &TMetroTile::clicked, &FSave, &TDocumentSave::CreateClick);
   connect(&FSave, &TDocumentSave::StateChanged, this, &TPanelOCR::SyncDestination);
   connect(&FRun, &TRecognitionRun::StateChanged, this, &TPanelOCR::SyncState);
@@ -125,6 +141,22 @@ void TPanelOCR::SyncState() {
     RzRichEditPreview->setPlainText(s.Text);
   }
   AdvMetroTilePreviewCancel->setEnabled(s.CancelEnabled);
+  AdvMetroTilePreviewStop->setText(s.StopCaption);
+  if (s.Running != AdvMetroTilePreviewStop->isVisible()) {
+    // The keyboard focus moves with the tile that takes the place.
+    const bool focused =
+        (s.Running ? AdvMetroTilePreviewCancel : AdvMetroTilePreviewStop)->hasFocus();
+    AdvMetroTilePreviewStop->setVisible(s.Running);
+    AdvMetroTilePreviewCancel->setVisible(!s.Running);
+    if (focused) {
+      (s.Running ? AdvMetroTilePreviewStop : AdvMetroTilePreviewCancel)->setFocus();
+    }
+  }
+  if (s.Running) {
+    setCursor(Qt::BusyCursor);
+  } else {
+    unsetCursor();
+  }
   AdvMetroTilePreviewCreate->setEnabled(s.CreateEnabled);
   AdvMetroTilePreviewBack->setEnabled(s.BackEnabled);
   AdvMetroTilePreviewCreate->setText(s.CreateCaption);
@@ -134,6 +166,7 @@ void TPanelOCR::SyncState() {
     RzSpinnerPreviewPage->setMaximum(s.SelectorMax);
     RzSpinnerPreviewPage->setValue(s.SelectorValue);
   }
+  RzSpinnerPreviewPage->setSuffix(QStringLiteral(" / ") + QString::number(s.SelectorMax));
   RzSpinnerPreviewPage->setVisible(s.SelectorVisible);
   RzLabelPreviewPage->setVisible(s.SelectorVisible);
   RzSpinnerPreviewPage->setEnabled(s.SelectorEnabled);
@@ -144,8 +177,26 @@ void TPanelOCR::SyncDestination() {
   AdvGaugeCircleDestination->SetProgress(s.GaugePosition, s.GaugeText);
   AdvGaugeCircleDestination->setVisible(s.GaugeVisible);
   RzPanelSuccess->setVisible(s.SuccessVisible);
+  if (!s.SavedFile.isEmpty()) {
+    RzLabelSuccessFile->setText(FMessages[SavedFileMessage].arg(s.SavedFile));
+  }
+  RzLabelSuccessFile->setVisible(s.SuccessVisible && !s.SavedFile.isEmpty());
   // The panel lies on the gauge's card.
   RzPanelSuccess->raise();
+  RzLabelSuccessFile->raise();
+  // The page picture is covered while saving and after: its zoom has nothing to do.
+  ImagePreviewDown->setVisible(!s.GaugeVisible);
+  ImagePreviewUp->setVisible(!s.GaugeVisible);
+}
+
+void TPanelOCR::LanguageChanged() {
+  PaintBoxPreview->setAccessibleName(FMessages[PagePictureName]);
+  ScrollBoxPreview->setAccessibleName(FMessages[PagePictureName]);
+  RzRichEditPreview->setAccessibleName(FMessages[RecognisedTextName]);
+  AdvGaugeCirclePreview->setAccessibleName(FMessages[ProgressName]);
+  AdvGaugeCircleDestination->setAccessibleName(FMessages[ProgressName]);
+  SyncState();
+  SyncDestination();
 }
 
 void TPanelOCR::SyncPreview() {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "TMessageTable.h"
+
 class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
@@ -26,9 +28,13 @@ class TPanelOCR : public QWidget {
   TPanelOCR(TRecognitionRun& run,
             TDocumentSave& save,
             const QImage& bitmap,
+            const TLangStrings& messages,
             QWidget* parent = nullptr);
+  // Texts taken from the message table: the names screen readers announce.
+  void LanguageChanged();
 
   TMetroTile* CancelTile() const { return AdvMetroTilePreviewCancel; }
+  TMetroTile* StopTile() const { return AdvMetroTilePreviewStop; }
   TMetroTile* CreateTile() const { return AdvMetroTilePreviewCreate; }
 
  private:
@@ -38,6 +44,7 @@ class TPanelOCR : public QWidget {
 
   TRecognitionRun& FRun;
   TDocumentSave& FSave;
+  const TLangStrings& FMessages;
   QLabel* RzLabelOCRTitle;
   QLabel* RzLabelOCRInfo;
   QScrollArea* ScrollBoxPreview;
@@ -49,10 +56,12 @@ class TPanelOCR : public QWidget {
   TGaugeCircle* AdvGaugeCirclePreview;
   QPlainTextEdit* RzRichEditPreview;
   TMetroTile* AdvMetroTilePreviewCancel;
+  TMetroTile* AdvMetroTilePreviewStop;
   TMetroTile* AdvMetroTilePreviewCreate;
   TMetroTile* AdvMetroTilePreviewBack;
   TGaugeCircle* AdvGaugeCircleDestination;
   QLabel* RzPanelSuccess;
+  QLabel* RzLabelSuccessFile;
 };
 
 }  // namespace vandrel::app

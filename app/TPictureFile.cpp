@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <algorithm>
 #include <memory>
 
 namespace vandrel::app {
@@ -14,11 +15,17 @@ constexpr qint64 MaxPixels = 400LL * 1000 * 1000;
 
 void quietTiff(const char*, const char*, va_list) {}
 
-QImage loadTiff(const QString& fileName) {
+using TTiffFile = std::unique_ptr<TIFF, void (*)(TIFF*)>;
+
+TTiffFile openTiff(const QString& fileName) {
   TIFFSetErrorHandler(quietTiff);
   TIFFSetWarningHandler(quietTiff);
   const QByteArray path = QFile::encodeName(fileName);
-  const std::unique_ptr<TIFF, void (*)(TIFF*)> tiff(TIFFOpen(path.constData(), "r"), TIFFClose);
+  return TTiffFile(TIFFOpen(path.constData(), "r"), TIFFClose);
+}
+
+QImage loadTiff(const QString& fileName) {
+  const TTiffFile tiff = openTiff(fileName);
   if (!tiff) {
     return {};
   }
@@ -62,6 +69,13 @@ QImage LoadPictureFile(const QString& fileName) {
     }
   }
   return loadTiff(fileName);
+}
+
+int PictureFilePageCount(const QString& fileName) {
+  if (const TTiffFile tiff = openTiff(fileName)) {
+    return std::max(1, static_cast<int>(TIFFNumberOfDirectories(tiff.get())));
+  }
+  return std::max(1, QImageReader(fileName).imageCount());
 }
 
 }  // namespace vandrel::app

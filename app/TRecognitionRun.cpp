@@ -1,12 +1,11 @@
 #include "TRecognitionRun.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QTimer>
-
 #include <string>
 
 #include "TMessageSink.h"
+#include "TOffThread.h"
 #include "TWizardState.h"
 
 namespace vandrel::app {
@@ -25,6 +24,7 @@ TRecognitionRun::TRecognitionRun(TWizardState& state, TMessageSink& messages, QO
   FTimerPreview->setInterval(100);
   connect(FTimerPreview, &QTimer::timeout, this, &TRecognitionRun::PollTick);
   FState.CreateCaption = FWizard.LangStrings[6];
+  FState.StopCaption = FWizard.LangStrings[StopMessage];
 }
 
 void TRecognitionRun::Show(const QString& text) {
@@ -33,8 +33,32 @@ void TRecognitionRun::Show(const QString& text) {
   }
 }
 
+QString TRecognitionRun::EngineReason() const {
+  std::u16string text;
+  const int length = FWizard.ZIDIR->Engine_GetLastErrorText(nullptr, 0);
+  if (TZidirOCR::IsError(length) || length <= 0) {
+    return {};
+  }
+  text.resize(static_cast<size_t>(length) + 1);
+  FWizard.ZIDIR->Engine_GetLastErrorText(text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  return QString::fromStdU16String(text);
+}
+
 void TRecognitionRun::Report(int message, const QString& operation, int code) {
-  Show(EngineErrorText(FWizard.LangStrings[message], operation, code));
+  Report(message, operation, code, EngineReason());
+}
+
+void TRecognitionRun::Report(int message,
+                             const QString& operation,
+                             int code,
+                             const QString& reason) {
+  // The numbers say where it failed; the engine's sentence says why, in words.
+  QString text = EngineErrorText(FWizard.LangStrings[message], operation, code);
+  if (!reason.isEmpty()) {
+    text += QStringLiteral("\n\n") + reason;
+  }
+  Show(text);
 }
 
 bool TRecognitionRun::IsRunning() const { return FTimerPreview->isActive(); }
@@ -75,9 +99,7 @@ bool TRecognitionRun::LoadAndRun() {
   FState.SelectorValue = 1;
   FWizard.mode = 0;
   Changed();
-  const QString& file = FWizard.TmpFile;
-  FWizard.res =
-      FWizard.ZIDIR->Img_LoadFile(FWizard.ImgObj, reinterpret_cast<const ZidirChar*>(file.utf16()));
+  FWizard.res = LoadTmpFile();
   if (TZidirOCR::IsError(FWizard.res)) {
     Report(30, QStringLiteral("Img_LoadFile"), FWizard.res);
     FState.CancelEnabled = true;
@@ -113,8 +135,11 @@ void TRecognitionRun::RunRecognition() {
   }
 
   emit RepaintRequested();
-  FWizard.res = FWizard.ZIDIR->Img_OCR(FWizard.ImgObj, ZIDIR_STEP_FIRST, ZIDIR_STEP_LAST,
-                                       ZIDIR_OCR_START);
+  // The engine prepares the page (the slow steps before zoning) and recognises it on
+  // its own thread; the window only polls.
+  FWizard.res = RunOffThread([&engine = *FWizard.ZIDIR, image = FWizard.ImgObj] {
+    return engine.Img_OCR(image, ZIDIR_STEP_FIRST, ZIDIR_STEP_LAST, ZIDIR_OCR_START);
+  });
   if (TZidirOCR::IsError(FWizard.res)) {
     Report(25, QStringLiteral("Ocr_OcrImg1"), FWizard.res);
     FState.CancelEnabled = true;
@@ -123,25 +148,86 @@ void TRecognitionRun::RunRecognition() {
     return;
   }
 
-  // The job runs on the engine's threads. Waiting here in short sleeps, with the
-  // window's events handled in between, keeps painting, the timer and the window
-  // buttons live while this handler has not returned.
+  WaitForJob();
+  FinishRun(TZidirOCR::IsError(FWizard.res) ? EngineReason() : QString());
+}
+
+void TRecognitionRun::WaitForJob() {
+  // The job runs on the engine's threads. Waiting here in 50 ms steps that handle the
+  // window's events as they come keeps painting, the timer, the Stop tile and the
+  // window buttons live while this handler has not returned.
+  SetRunning(true);
   FTimerPreview->start();
   while (FTimerPreview->isActive()) {
-    QThread::msleep(50);
-    processPendingEvents();
+    WaitHandlingEvents(50);
   }
+  SetRunning(false);
+}
 
-  if (!TZidirOCR::IsError(FWizard.res)) {
+void TRecognitionRun::FinishRun(const QString& reason) {
+  if (FAbandoned) {
+    return;
+  }
+  const int result = FWizard.res;
+  if (!TZidirOCR::IsError(result)) {
+    int angle = 0;
+    FWizard.res = FWizard.ZIDIR->Img_GetSkewAngle(FWizard.ImgObj, &angle);
+    if (TZidirOCR::IsError(FWizard.res)) {
+      Report(23, QStringLiteral("Img_GetSkewAngle"), FWizard.res);
+    }
+    FWizard.res = result;
+    // The prepared page: turned and straightened as it was recognised.
+    DrawPreview();
     if (FState.SelectorMax > 1) {
       FState.SelectorEnabled = true;
-      Changed();
     }
-  } else if (FWizard.res == ZIDIR_ERR_JOB_STOPPED) {
-    Show(FWizard.LangStrings[26]);
-  } else {
-    Report(25, QStringLiteral("Ocr_OcrImg2"), FWizard.res);
+    Changed();
+    return;
   }
+  // Nothing was recognised: there is nothing to save.
+  FState.CreateEnabled = false;
+  Changed();
+  if (result == ZIDIR_ERR_JOB_STOPPED) {
+    ReloadAfterStop();
+    Show(FWizard.LangStrings[26]);
+    return;
+  }
+  // A page that never got prepared failed in the steps before zoning.
+  int angle = 0;
+  if (TZidirOCR::IsError(FWizard.ZIDIR->Img_GetSkewAngle(FWizard.ImgObj, &angle))) {
+    Report(23, QStringLiteral("Img_OCR: OCRSTEP_FIRST...OCRSTEP_ZONING-1"), result, reason);
+  } else {
+    Report(25, QStringLiteral("Ocr_OcrImg2"), result, reason);
+  }
+}
+
+void TRecognitionRun::Stop() {
+  if (!FState.Running || FStopped) {
+    return;
+  }
+  FStopped = true;
+  FWizard.ZIDIR->Img_Unload(FWizard.ImgObj);
+}
+
+bool TRecognitionRun::ReloadAfterStop() {
+  if (!FStopped) {
+    return false;
+  }
+  FStopped = false;
+  LoadTmpFile();
+  if (FState.SelectorValue > 1) {
+    RunOffThread([&engine = *FWizard.ZIDIR, image = FWizard.ImgObj, page = FState.SelectorValue] {
+      return engine.Img_SetPage(image, page - 1);
+    });
+  }
+  return true;
+}
+
+int TRecognitionRun::LoadTmpFile() {
+  // Decoding a large scan takes a noticeable time.
+  return RunOffThread([&engine = *FWizard.ZIDIR, image = FWizard.ImgObj, file = FWizard.TmpFile] {
+    return engine.Img_LoadFile(image, reinterpret_cast<const ZidirChar*>(file.utf16()));
+  });
 }
 
 void TRecognitionRun::PreparePage() {
@@ -161,19 +247,8 @@ void TRecognitionRun::PreparePage() {
   }
   Changed();
 
-  FWizard.res = FWizard.ZIDIR->Img_OCR(FWizard.ImgObj, ZIDIR_STEP_FIRST, ZIDIR_STEP_ZONING - 1,
-                                       ZIDIR_OCR_SYNC);
-  if (TZidirOCR::IsError(FWizard.res)) {
-    Report(23, QStringLiteral("Img_OCR: OCRSTEP_FIRST...OCRSTEP_ZONING-1"), FWizard.res);
-    return;
-  }
-
-  int angle = 0;
-  FWizard.res = FWizard.ZIDIR->Img_GetSkewAngle(FWizard.ImgObj, &angle);
-  if (TZidirOCR::IsError(FWizard.res)) {
-    Report(23, QStringLiteral("Img_GetSkewAngle"), FWizard.res);
-  }
-
+  // The page as decoded, at once; the recognition job prepares it in the background
+  // and the prepared page replaces this picture when the job is done.
   DrawPreview();
   FState.ViewportVisible = true;
   Changed();
@@ -182,25 +257,36 @@ void TRecognitionRun::PreparePage() {
 void TRecognitionRun::DrawPreview() {
   int width = 0;
   int height = 0;
-  if (!ImageSize(width, height)) {
+  if (FDrawing || !ImageSize(width, height)) {
     return;
   }
   FWizard.bmp = QImage();
-  FWizard.bmp = QImage(FState.PreviewSize, QImage::Format_ARGB32);
-  if (FWizard.bmp.isNull()) {
+  // Drawn aside and shown when complete: shrinking a large page takes a while, and
+  // the window paints meanwhile.
+  // In device pixels, so that the page stays sharp on scaled screens.
+  QImage picture(FState.PreviewSize * FPixelRatio, QImage::Format_ARGB32);
+  if (picture.isNull()) {
     // Out of memory for this zoom level: nothing to draw into.
     emit PreviewChanged();
     return;
   }
-  FWizard.bmp.fill(Qt::white);
-  ZidirPixelBuffer dc{FWizard.bmp.bits(), FWizard.bmp.width(), FWizard.bmp.height(),
-                      static_cast<int32_t>(FWizard.bmp.bytesPerLine())};
-  FWizard.ZIDIR->Img_DrawToDC(FWizard.ImgObj, &dc, 0, 0, FWizard.bmp.width(),
-                              FWizard.bmp.height(), 0);
+  picture.fill(Qt::white);
+  FDrawing = true;
+  RunOffThread([&engine = *FWizard.ZIDIR, image = FWizard.ImgObj, &picture] {
+    ZidirPixelBuffer dc{picture.bits(), picture.width(), picture.height(),
+                        static_cast<int32_t>(picture.bytesPerLine())};
+    return engine.Img_DrawToDC(image, &dc, 0, 0, picture.width(), picture.height(), 0);
+  });
+  FDrawing = false;
+  picture.setDevicePixelRatio(FPixelRatio);
+  FWizard.bmp = picture;
   emit PreviewChanged();  // PaintPreview
 }
 
 void TRecognitionRun::ZoomOut() {
+  if (FDrawing) {
+    return;
+  }
   const QSize smaller = FState.PreviewSize - QSize(ZoomStep, ZoomStep);
   if (smaller.width() < StartPreviewSize.width()) {
     return;
@@ -210,6 +296,9 @@ void TRecognitionRun::ZoomOut() {
 }
 
 void TRecognitionRun::ZoomIn() {
+  if (FDrawing) {
+    return;
+  }
   FState.PreviewSize += QSize(ZoomStep, ZoomStep);
   DrawPreview();
 }
@@ -236,6 +325,7 @@ void TRecognitionRun::Back() {
 
 void TRecognitionRun::LanguageChanged() {
   FState.CreateCaption = FWizard.LangStrings[6];
+  FState.StopCaption = FWizard.LangStrings[StopMessage];
   Changed();
 }
 
@@ -254,6 +344,11 @@ void TRecognitionRun::EnableTiles(bool enabled) {
 
 void TRecognitionRun::SetCreateCaption(const QString& caption) {
   FState.CreateCaption = caption;
+  Changed();
+}
+
+void TRecognitionRun::SetRunning(bool running) {
+  FState.Running = running;
   Changed();
 }
 
@@ -285,8 +380,12 @@ void TRecognitionRun::PollTick() {
   FPolling = true;
   if (PollFinished()) {
     FTimerPreview->stop();
+    // A stopped or failed job has no text; asking would replace the engine's
+    // reason for the failure.
     std::u16string text;
-    FWizard.ZIDIR->GetImgText(FWizard.ImgObj, ZIDIR_TEXT_PLAIN, text);
+    if (!TZidirOCR::IsError(FWizard.res)) {
+      FWizard.ZIDIR->GetImgText(FWizard.ImgObj, ZIDIR_TEXT_PLAIN, text);
+    }
     FState.Text = QString::fromStdU16String(text);
     FState.TextVisible = true;
     SetTiles(true, true, true);

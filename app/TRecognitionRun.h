@@ -18,19 +18,23 @@ struct TWizardState;
 
 // What the controls of step 3 show.
 struct TPreviewState {
-  bool ViewportVisible = false;     // ScrollBoxPreview
-  QSize PreviewSize{340, 271};      // PaintBoxPreview: the zoom level
-  bool TextVisible = false;         // RzRichEditPreview
+  bool ViewportVisible = false;  // ScrollBoxPreview
+  QSize PreviewSize{340, 271};   // PaintBoxPreview: the zoom level
+  bool TextVisible = false;      // RzRichEditPreview
   QString Text;
-  bool CancelEnabled = true;        // AdvMetroTilePreviewCancel
-  bool CreateEnabled = false;       // AdvMetroTilePreviewCreate
-  bool BackEnabled = true;          // AdvMetroTilePreviewBack
+  bool CancelEnabled = true;  // AdvMetroTilePreviewCancel
+  // A recognition or a save runs: the Stop tile takes Cancel's place and the step
+  // shows a busy cursor.
+  bool Running = false;
+  bool CreateEnabled = false;  // AdvMetroTilePreviewCreate
+  bool BackEnabled = true;     // AdvMetroTilePreviewBack
   QString CreateCaption;
-  int SelectorMax = 1;              // RzSpinnerPreviewPage, RzLabelPreviewPage
+  QString StopCaption;  // AdvMetroTilePreviewStop
+  int SelectorMax = 1;  // RzSpinnerPreviewPage, RzLabelPreviewPage
   int SelectorValue = 1;
   bool SelectorVisible = false;
   bool SelectorEnabled = false;
-  int GaugePosition = 0;            // AdvGaugeCirclePreview
+  int GaugePosition = 0;  // AdvGaugeCirclePreview
   QString GaugeText = QStringLiteral("0%");
 };
 
@@ -57,6 +61,20 @@ class TRecognitionRun : public QObject {
   void PreparePage();
   void DrawPreview();
 
+  // Stop tile and Esc while a recognition or a save runs: the engine stops the job
+  // (it ends with 0x7000001C, reported as usual) and the page is loaded again so
+  // that step 3 stays usable. Does nothing when no job runs.
+  void Stop();
+  // After a stopped job: loads TmpFile again at the selected page. Returns whether
+  // a stop had unloaded the page.
+  bool ReloadAfterStop();
+  // The engine's own sentence for its latest error, or empty.
+  QString EngineReason() const;
+
+  // Device pixels per pixel of the screen the preview shows on (1.5 on a desktop
+  // scaled to 150 %): the page is drawn at that resolution.
+  void SetPixelRatio(qreal ratio) { FPixelRatio = ratio; }
+
   void ZoomOut();  // ImagePreviewDownClick
   void ZoomIn();   // ImagePreviewUpClick
   // The page selector changed to Value (1-based).
@@ -74,6 +92,7 @@ class TRecognitionRun : public QObject {
 
   // For the save step, which shares the tiles, the save tile and the polling.
   void EnableTiles(bool enabled);
+  void SetRunning(bool running);
   void SetCreateCaption(const QString& caption);
   void SetSelectorEnabled(bool enabled);
   // Polls the job that mode names (0: the page's recognition, 1: all pages) and
@@ -99,7 +118,14 @@ class TRecognitionRun : public QObject {
   bool ImageSize(int& width, int& height) const;
   void SetGauge(int position);
   void SetTiles(bool cancel, bool create, bool back);
+  // The message, the operation and its code, and the engine's reason (taken now
+  // unless given).
   void Report(int message, const QString& operation, int code);
+  void Report(int message, const QString& operation, int code, const QString& reason);
+  void WaitForJob();
+  // Img_LoadFile of TmpFile, off the window's thread.
+  int LoadTmpFile();
+  void FinishRun(const QString& reason);
   void Show(const QString& text);
   void Changed() { emit StateChanged(); }
 
@@ -109,6 +135,10 @@ class TRecognitionRun : public QObject {
   QTimer* FTimerPreview;
   bool FPolling = false;
   bool FAbandoned = false;
+  bool FStopped = false;
+  bool FDrawing = false;
+  qreal FPixelRatio = 1.0;  // a preview is being drawn; zoom waits for it  // Stop unloaded the page;
+                          // ReloadAfterStop loads it again
 };
 
 }  // namespace vandrel::app

@@ -8,7 +8,7 @@
 namespace vandrel::app {
 
 TSaveDialogDestination::TSaveDialogDestination(const TSaveDialogRequest& request, QWidget* parent)
-    : QFileDialog(parent, request.Title, QString(), QtFileFilter(request.Filter)) {
+    : QFileDialog(parent, request.Title, request.Folder, QtFileFilter(request.Filter)) {
   setObjectName(QStringLiteral("SaveDialogDestination"));
   setAcceptMode(QFileDialog::AcceptSave);
   setFileMode(QFileDialog::AnyFile);

@@ -132,7 +132,8 @@ QImage TvdPDFViewer::PageImage(int index, const QSize& size) {
   }
   QImage image;
   try {
-    const double scale = FZoom * kScreenDpi;
+    // In device pixels, so that pages stay sharp on scaled screens.
+    const double scale = FZoom * kScreenDpi * devicePixelRatioF();
     pdf::TvdPixelBuffer page = FDocument->GetBitmap(index + 1, scale, scale);
     image = QImage(page.Width, page.Height, QImage::Format_ARGB32_Premultiplied);
     for (int32_t y = 0; y < page.Height; ++y) {

@@ -1,7 +1,7 @@
 # The installation and its Debian package. `cmake --install` lays out a normal Linux
 # installation: the wizard and the tools in bin/, the engine library in the private
-# folder lib/vandrel/ (found by TInstallLayout), the language files under
-# share/vandrel/, the desktop entry and the icons of the hicolor theme.
+# folder lib/vandrel/ (found by TInstallLayout), the language files and the user
+# manuals under share/vandrel/, the desktop entry and the icons of the hicolor theme.
 include(GNUInstallDirs)
 
 set(VANDREL_PRIVATE_LIBDIR lib/vandrel)
@@ -10,7 +10,7 @@ set(VANDREL_DATADIR ${CMAKE_INSTALL_DATADIR}/vandrel)
 install(TARGETS vandrel vandrel-ocr vandrel-pdf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS zidir LIBRARY DESTINATION ${VANDREL_PRIVATE_LIBDIR} NAMELINK_SKIP)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/de.ini ${CMAKE_SOURCE_DIR}/resources/en.ini
-        DESTINATION ${VANDREL_DATADIR})
+        ${VANDREL_STAGE_DIR}/de.pdf ${VANDREL_STAGE_DIR}/en.pdf DESTINATION ${VANDREL_DATADIR})
 install(FILES ${CMAKE_SOURCE_DIR}/resources/vandrel.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/icons/
@@ -53,9 +53,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/stage/bin)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-urw-base35, fonts-liberation, poppler-data, tesseract-ocr-osd,\
  tesseract-ocr-eng | tesseract-ocr-language")
-# The two languages the wizard checks first; every other language's data is the
-# user's choice.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tesseract-ocr-eng, tesseract-ocr-deu, xdg-utils")
+# The two languages the wizard checks first (every other language's data is the
+# user's choice), and Qt's own dialog texts in German.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "tesseract-ocr-eng, tesseract-ocr-deu, xdg-utils, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tesseract-ocr-all")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -247,14 +247,18 @@ ZIDIR_API int Img_GetSize(int ImgObj, int* Width, int* Height);
  * recognise it with the languages of the image's configuration (the first
  * configuration created with this image).
  *   Flags 0 (ZIDIR_OCR_SYNC): runs the steps now; returns 0 or an error code.
- *   Flags 1 (ZIDIR_OCR_START): prepares the page now when FirstStep <= 111, then
- *     recognises it on an engine thread; returns 0 once started. With LastStep
- *     <= 111 there is nothing to run in the background and no job is started.
+ *   Flags 1 (ZIDIR_OCR_START): prepares the page (when FirstStep <= 111) and
+ *     recognises it on an engine thread; returns 0 once started. The preparation
+ *     is the first 20 per cent of the progress; until it is done, Img_GetSize and
+ *     Img_DrawToDC use the decoded page and Img_GetSkewAngle answers
+ *     ZIDIR_ERR_NOT_PREPARED (also after a job whose preparation failed or was
+ *     stopped). With LastStep <= 111 there is nothing to run in the background:
+ *     the page is prepared now and no job is started.
  *   Flags 2 (ZIDIR_OCR_POLL, steps ignored): ZIDIR_ERR_JOB_RUNNING while the job
  *     runs, then its final result (0, ZIDIR_ERR_JOB_STOPPED, or an error code).
- *   Flags 3 (ZIDIR_OCR_PROGRESS, steps ignored): the job's progress 0 .. 100. It
- *     counts recognised words, so it stays at 0 during layout analysis; it is 100
- *     once the job has succeeded. */
+ *   Flags 3 (ZIDIR_OCR_PROGRESS, steps ignored): the job's progress 0 .. 100. After
+ *     the preparation it counts recognised words, so it stands still during layout
+ *     analysis; it is 100 once the job has succeeded. */
 ZIDIR_API int Img_OCR(int ImgObj, int FirstStep, int LastStep, int Flags);
 /* Draws the current page into the area X, Y, Width, Height of the pixel buffer
  * DC (a ZidirPixelBuffer*): the area is filled white and the page is scaled to

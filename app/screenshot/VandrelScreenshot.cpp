@@ -4,11 +4,12 @@
 // see-through corners transparent.
 //
 // Usage: vandrel_screenshot <engine library> <output.png>
-//            [start | pdf | image | settings | recognition | saved | dialog] [language code]
-//            [PDF file]
-// (the screen to show, recognition by default; "saved" is step 3 after saving the page
-// as a PDF into a scratch folder; the interface language, de by default; a PDF file
-// given with "pdf" is opened in the PDF step's viewer).
+//            [start | pdf | image | settings | running | recognition | saved | dialog]
+//            [language code] [PDF file]
+// (the screen to show, recognition by default; "running" is step 3 while the page is
+// being recognised; "saved" is step 3 after saving the page as a PDF into a scratch
+// folder; the interface language, de by default; a PDF file given with "pdf" is opened
+// in the PDF step's viewer). Run with QT_SCALE_FACTOR set, the picture has that scale.
 // The program's folder, with the language files, is the engine library's folder's parent.
 #include <QAbstractButton>
 #include <QDesktopServices>
@@ -109,7 +110,8 @@ int main(int argc, char** argv) {
   if (argc < 3 || argc > 6) {
     std::fprintf(stderr,
                  "usage: vandrel_screenshot <engine library> <output.png> "
-                 "[start | pdf | image | settings | recognition | saved | dialog] [language] "
+                 "[start | pdf | image | settings | running | recognition | saved | dialog] "
+                 "[language] "
                  "[PDF file]\n");
     return 2;
   }
@@ -146,6 +148,22 @@ int main(int argc, char** argv) {
   form.show();
 
   int status = 1;
+  // What the screen shows of the window, the see-through corners transparent.
+  const auto shoot = [&] {
+    const QPixmap shot =
+        form.screen()->grabWindow(0, form.x(), form.y(), form.width(), form.height());
+    QImage picture = shot.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QRegion shape = form.mask();
+    const qreal scale = picture.width() / qreal(form.width());
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        if (!shape.contains(QPoint(int(x / scale), int(y / scale)))) {
+          picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+        }
+      }
+    }
+    status = picture.save(output) ? 0 : 1;
+  };
   QTimer::singleShot(300, &form, [&] {
     const auto click = [&](const char16_t* tile) {
       if (auto* button = form.findChild<QAbstractButton*>(QString::fromUtf16(tile))) {
@@ -164,6 +182,15 @@ int main(int argc, char** argv) {
       if (screen != QStringLiteral("image")) {
         click(u"AdvMetroTileImageNext");
       }
+    }
+    if (screen == QStringLiteral("running")) {
+      // Taken while the engine works; closing the window then stops the job.
+      QTimer::singleShot(700, &form, [&] {
+        shoot();
+        form.close();
+      });
+      form.StartRecognition();
+      return;
     }
     if (screen == QStringLiteral("recognition") || screen == QStringLiteral("saved")) {
       form.StartRecognition();
@@ -185,18 +212,7 @@ int main(int argc, char** argv) {
     }
     // Let the last paints land before taking the picture.
     QTimer::singleShot(700, &form, [&] {
-      const QPixmap shot =
-          form.screen()->grabWindow(0, form.x(), form.y(), form.width(), form.height());
-      QImage picture = shot.toImage().convertToFormat(QImage::Format_ARGB32);
-      const QRegion shape = form.mask();
-      for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-          if (!shape.contains(QPoint(x, y))) {
-            picture.setPixel(x, y, qRgba(0, 0, 0, 0));
-          }
-        }
-      }
-      status = picture.save(output) ? 0 : 1;
+      shoot();
       form.close();
     });
   });

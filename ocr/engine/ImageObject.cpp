@@ -33,6 +33,10 @@ void ImageObject::collectJob() {
   }
   job_->wait();
   jobStatus_ = job_->status();
+  // A page the job prepared stays prepared even when its recognition was stopped.
+  if (std::optional<PreparedPage> prepared = job_->takePrepared()) {
+    prepared_ = std::move(prepared);
+  }
   if (jobStatus_->isOk()) {
     result_ = job_->takeResult();
   }
@@ -186,12 +190,23 @@ Status ImageObject::prepare() {
 
 // The job borrows the prepared page: while it runs, nothing here replaces or
 // releases prepared_ (setPage, runSteps and text answer ZIDIR_ERR_BUSY; unload and
-// the destructor stop the job first).
-std::unique_ptr<RecognitionJob> ImageObject::makeJob(Status& status) {
+// the destructor stop the job first). A job that prepares the page itself works on
+// a private copy of the decoded page, which the drawing code may read meanwhile.
+std::unique_ptr<RecognitionJob> ImageObject::makeJob(bool preparing, Status& status) {
   const auto settings = RecognitionSettings::fromOptions(options_);
-  auto recogniser = pool_.acquire(settings.recogniser);
+  if (preparing) {
+    PixPtr copy(pixCopy(nullptr, decoded_.get()));
+    if (!copy) {
+      status = Status::error(ZIDIR_ERR_OUT_OF_MEMORY);
+      return nullptr;
+    }
+    status = Status::ok();
+    return std::make_unique<RecognitionJob>(pool_.acquire(settings.recogniser), std::move(copy),
+                                            settings);
+  }
   status = Status::ok();
-  return std::make_unique<RecognitionJob>(std::move(recogniser), prepared_->pix.get(), settings);
+  return std::make_unique<RecognitionJob>(pool_.acquire(settings.recogniser), prepared_->pix.get(),
+                                          settings);
 }
 
 Status ImageObject::runSteps(int firstStep, int lastStep, int flags) {
@@ -223,7 +238,10 @@ Status ImageObject::runSteps(int firstStep, int lastStep, int flags) {
   if (job_) {
     return Status::error(ZIDIR_ERR_BUSY);
   }
-  if (firstStep < ZIDIR_STEP_ZONING || !prepared_) {
+  const bool preparing = firstStep < ZIDIR_STEP_ZONING || !prepared_;
+  // A background run prepares the page on the job's thread as well, so that the
+  // caller never waits for the slow steps.
+  if (preparing && (flags == ZIDIR_OCR_SYNC || lastStep < ZIDIR_STEP_ZONING)) {
     Status status = prepare();
     if (!status.isOk()) {
       return status;
@@ -232,10 +250,16 @@ Status ImageObject::runSteps(int firstStep, int lastStep, int flags) {
   if (lastStep < ZIDIR_STEP_ZONING) {
     return Status::ok();
   }
+  if (!decoded_) {
+    return Status::error(ZIDIR_ERR_DAMAGED_IMAGE);
+  }
   Status status;
-  auto job = makeJob(status);
+  auto job = makeJob(preparing && flags == ZIDIR_OCR_START, status);
   if (!status.isOk()) {
     return status;
+  }
+  if (preparing && flags == ZIDIR_OCR_START) {
+    prepared_.reset();
   }
   jobStatus_.reset();
   result_.reset();

@@ -59,7 +59,7 @@ class ImageObject {
   void stopJob();
   void resetPage();
   Status prepare();
-  std::unique_ptr<RecognitionJob> makeJob(Status& status);
+  std::unique_ptr<RecognitionJob> makeJob(bool preparing, Status& status);
 
   const OptionStore& options_;
   RecogniserPool& pool_;

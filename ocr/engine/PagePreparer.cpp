@@ -96,7 +96,9 @@ int PagePreparer::measureSkew(const Pix* page) {
   return static_cast<int>(std::lround(-angle * 100.0f));
 }
 
-Status PagePreparer::prepare(const Pix* page, PreparedPage& prepared) const {
+Status PagePreparer::prepare(const Pix* page,
+                             PreparedPage& prepared,
+                             const Checkpoint& checkpoint) const {
   if (page == nullptr) {
     return Status::error(ZIDIR_ERR_NO_IMAGE);
   }
@@ -104,7 +106,7 @@ Status PagePreparer::prepare(const Pix* page, PreparedPage& prepared) const {
   if (!prepared.pix) {
     return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be converted.");
   }
-  return applySettings(prepared);
+  return applySettings(prepared, checkpoint);
 }
 
 PixPtr PagePreparer::binarise(const Pix* page) {
@@ -154,8 +156,11 @@ bool mostlyDark(const Pix* page, const Pix* binary) {
 
 }  // namespace
 
-Status PagePreparer::applySettings(PreparedPage& prepared) const {
+Status PagePreparer::applySettings(PreparedPage& prepared, const Checkpoint& checkpoint) const {
   const RecognitionSettings& s = settings_;
+  // Each step takes a noticeable time on a large page: a stop request is honoured
+  // between them.
+  const auto stopped = [&](int percent) { return checkpoint && checkpoint(percent); };
   PixPtr& page = prepared.pix;
   const bool needsBinary = s.inversion == 1 || s.inversion == 2 || s.noiseFilter || s.autoScale ||
                            s.autoRotate || s.skewAngle > 0 || s.removeLines;
@@ -178,9 +183,15 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
     }
     pixInvert(binary.get(), binary.get());
   }
+  if (stopped(15)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
   const int textHeight = PageScaler::medianTextHeight(binary.get());
   if (s.noiseFilter && !NoiseFilter::clean(page, binary, textHeight)) {
     return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be cleaned.");
+  }
+  if (stopped(30)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
   }
   if (s.autoRotate) {
     const int turns =
@@ -196,6 +207,9 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
       }
     }
   }
+  if (stopped(45)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
   prepared.skewHundredths = measureSkew(binary.get());
   if (Deskewer::wanted(prepared.skewHundredths, s.skewAngle)) {
     prepared.straightenedHundredths = prepared.skewHundredths;
@@ -209,6 +223,9 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
       return status;
     }
   }
+  if (stopped(60)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
   if (s.removeLines && (s.findHorLines || s.findVerLines)) {
     long found = 0;
     status = replace(page,
@@ -220,6 +237,9 @@ Status PagePreparer::applySettings(PreparedPage& prepared) const {
     }
   }
   binary.reset();
+  if (stopped(75)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
   // Enlarging comes last: every step before works on the smaller page.
   double factor = s.autoScale ? PageScaler::autoFactor(textHeight, s.fastMode) : 1.0;
   factor *= s.scaleFactor;

@@ -6,6 +6,8 @@
 // so that the others work on the smaller page.
 #pragma once
 
+#include <functional>
+
 #include "PixPtr.h"
 #include "RecognitionSettings.h"
 #include "Status.h"
@@ -28,7 +30,11 @@ class PagePreparer {
   PagePreparer() = default;
   explicit PagePreparer(const RecognitionSettings& settings) : settings_(settings) {}
 
-  Status prepare(const Pix* page, PreparedPage& prepared) const;
+  // Called between the steps with the share of the preparation done so far (0 ..
+  // 100); answering true stops it with ZIDIR_ERR_JOB_STOPPED.
+  using Checkpoint = std::function<bool(int percent)>;
+
+  Status prepare(const Pix* page, PreparedPage& prepared, const Checkpoint& checkpoint = {}) const;
 
   // 1, 8 or 32 bits per pixel without colour map or alpha (composited on white;
   // a colour page whose pixels are all grey becomes 8 bits); null only when
@@ -49,7 +55,7 @@ class PagePreparer {
   static PixPtr binarise(const Pix* page);
 
  private:
-  Status applySettings(PreparedPage& prepared) const;
+  Status applySettings(PreparedPage& prepared, const Checkpoint& checkpoint) const;
   Status applyThreshold(PixPtr& page) const;
 
   RecognitionSettings settings_;

@@ -6,11 +6,19 @@
 
 namespace zidir {
 
-RecognitionJob::RecognitionJob(std::unique_ptr<Recogniser> recogniser, const Pix* page,
+RecognitionJob::RecognitionJob(std::unique_ptr<Recogniser> recogniser,
+                               const Pix* page,
                                const RecognitionSettings& settings)
     : recogniser_(std::move(recogniser)), page_(page), settings_(settings) {
   monitor_.cancel = &RecognitionJob::onMonitor;
   monitor_.cancel_this = this;
+}
+
+RecognitionJob::RecognitionJob(std::unique_ptr<Recogniser> recogniser,
+                               PixPtr decoded,
+                               const RecognitionSettings& settings)
+    : RecognitionJob(std::move(recogniser), nullptr, settings) {
+  decoded_ = std::move(decoded);
 }
 
 RecognitionJob::~RecognitionJob() {
@@ -32,11 +40,28 @@ void RecognitionJob::wait() {
   }
 }
 
+Status RecognitionJob::prepare() {
+  PreparedPage prepared;
+  Status status = PagePreparer(settings_).prepare(decoded_.get(), prepared, [this](int percent) {
+    progress_.store(percent * PreparationShare / 100, std::memory_order_relaxed);
+    return cancelRequested_.load(std::memory_order_relaxed);
+  });
+  decoded_.reset();
+  if (status.isOk()) {
+    prepared_ = std::move(prepared);
+    page_ = prepared_->pix.get();
+    progress_.store(PreparationShare, std::memory_order_relaxed);
+  }
+  return status;
+}
+
 // Tesseract calls the cancel function from the recognising thread after each word
-// and has just updated the monitor's progress; this is where it is published.
+// and has just updated the monitor's progress; this is where it is published, after
+// the share of a preparation this job did.
 bool RecognitionJob::onMonitor(void* self, int /*words*/) {
   auto* job = static_cast<RecognitionJob*>(self);
-  const int percent = std::clamp<int>(job->monitor_.progress, 0, 99);
+  const int base = job->prepared_ ? PreparationShare : 0;
+  const int percent = base + std::clamp<int>(job->monitor_.progress, 0, 99) * (100 - base) / 100;
   job->progress_.store(std::max(percent, job->progress_.load(std::memory_order_relaxed)),
                        std::memory_order_relaxed);
   return job->cancelRequested_.load(std::memory_order_relaxed);
@@ -47,6 +72,12 @@ void RecognitionJob::run() {
     Recogniser::limitToCallingThread();
     if (cancelRequested_.load(std::memory_order_relaxed)) {
       return Status::error(ZIDIR_ERR_JOB_STOPPED);
+    }
+    if (decoded_) {
+      Status prepared = prepare();
+      if (!prepared.isOk()) {
+        return prepared;
+      }
     }
     Status configured = recogniser_->configure(settings_.recogniser);
     if (!configured.isOk()) {

@@ -1,18 +1,22 @@
-// Recognition of one prepared page, either on the calling thread or on a thread of
-// its own. The job owns its recogniser and languages and borrows the page, which
-// its owner keeps unchanged until the job has ended; the page is only read (the
-// recogniser copies it, and no Leptonica reference count is touched). The calling
-// thread reads only the atomics until finished() is true, and the result after that.
+// Recognition of one page, either on the calling thread or on a thread of its own.
+// The job owns its recogniser and languages. Either it borrows a prepared page,
+// which its owner keeps unchanged until the job has ended and which is only read
+// (the recogniser copies it, and no Leptonica reference count is touched), or it
+// owns a private copy of the decoded page and prepares it first, so that the slow
+// preparation stays off the calling thread too. The calling thread reads only the
+// atomics until finished() is true, and the result after that.
 #pragma once
 
 #include <tesseract/ocrclass.h>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "PagePreparer.h"
 #include "PageResult.h"
 #include "PixPtr.h"
 #include "RecognitionSettings.h"
@@ -24,14 +28,21 @@ namespace zidir {
 class RecognitionJob {
  public:
   // With the recogniser configuration and post-processing steps of settings.
-  RecognitionJob(std::unique_ptr<Recogniser> recogniser, const Pix* page,
+  RecognitionJob(std::unique_ptr<Recogniser> recogniser,
+                 const Pix* page,
                  const RecognitionSettings& settings);
+  // Prepares `decoded` with the settings' preparation steps, then recognises it. The
+  // preparation is the first PreparationShare per cent of the progress.
+  RecognitionJob(std::unique_ptr<Recogniser> recogniser,
+                 PixPtr decoded,
+                 const RecognitionSettings& settings);
+  static constexpr int PreparationShare = 20;
   // Stops a running job and waits for its thread.
   ~RecognitionJob();
   RecognitionJob(const RecognitionJob&) = delete;
   RecognitionJob& operator=(const RecognitionJob&) = delete;
 
-  void start();   // on a new thread
+  void start();    // on a new thread
   void runHere();  // on the calling thread, returns when finished
 
   bool finished() const { return finished_.load(std::memory_order_acquire); }
@@ -46,14 +57,20 @@ class RecognitionJob {
   // Valid once finished() is true.
   const Status& status() const { return status_; }
   PageResult takeResult() { return std::move(result_); }
+  // The page this job prepared, once finished; empty when it borrowed a prepared
+  // page or the preparation did not succeed.
+  std::optional<PreparedPage> takePrepared() { return std::move(prepared_); }
   std::unique_ptr<Recogniser> takeRecogniser() { return std::move(recogniser_); }
 
  private:
   void run();
+  Status prepare();
   static bool onMonitor(void* self, int words);
 
   std::unique_ptr<Recogniser> recogniser_;
   const Pix* page_;
+  PixPtr decoded_;  // to be prepared first; null when page_ is borrowed
+  std::optional<PreparedPage> prepared_;
   RecognitionSettings settings_;
   tesseract::ETEXT_DESC monitor_;  // touched only by the job's thread
   std::atomic<bool> cancelRequested_{false};

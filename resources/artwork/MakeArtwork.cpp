@@ -1,6 +1,7 @@
 // Paints the window's artwork: the background picture (whose colour-key pixels
-// give the borderless window its rounded shape), the maker's logo and the desktop
-// icon in the sizes of the hicolor theme (icons/<N>x<N>/apps/vandrel.png).
+// give the borderless window its rounded shape) and the maker's logo, each also at
+// twice the size for scaled screens (name@2x.png), and the desktop icon in the
+// sizes of the hicolor theme (icons/<N>x<N>/apps/vandrel.png).
 // Run: make_artwork <output folder>   (needs a Qt platform, e.g. QT_QPA_PLATFORM=offscreen)
 #include <QColor>
 #include <QDir>
@@ -52,24 +53,27 @@ void drawMark(QPainter& p, QRectF box, const QColor& ink) {
   p.restore();
 }
 
-QImage background() {
-  QImage img(Width, Height, QImage::Format_RGB32);
+QImage background(int scale) {
+  QImage img(Width * scale, Height * scale, QImage::Format_RGB32);
   img.fill(ColourKey);
 
   QPainter p(&img);
-  // The outline is painted without antialiasing: a blended edge pixel would be
-  // neither colour key nor window and show as a purple fringe.
+  p.scale(scale, scale);
+  // The outline and everything that touches it (the header's top corners) are
+  // painted without antialiasing: a blended edge pixel would be neither colour key
+  // nor window and show as a purple fringe.
   QPainterPath shape;
   shape.addRoundedRect(QRectF(0, 0, Width, Height), Radius, Radius);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.fillPath(shape, Body);
-  p.setClipPath(shape);
-  p.setRenderHint(QPainter::Antialiasing, true);
-
   QLinearGradient header(0, 0, Width, 0);
   header.setColorAt(0, HeaderLeft);
   header.setColorAt(1, HeaderRight);
-  p.fillRect(QRectF(0, 0, Width, HeaderHeight), header);
+  QPainterPath headerArea;
+  headerArea.addRect(QRectF(0, 0, Width, HeaderHeight));
+  p.fillPath(shape.intersected(headerArea), header);
+  p.setClipPath(shape);
+  p.setRenderHint(QPainter::Antialiasing, true);
 
   drawMark(p, QRectF(20, 11, 26, 26), Qt::white);
   p.setPen(Qt::white);
@@ -92,10 +96,11 @@ QImage background() {
   return img;
 }
 
-QImage logo() {
-  QImage img(120, 30, QImage::Format_ARGB32_Premultiplied);
+QImage logo(int scale) {
+  QImage img(120 * scale, 30 * scale, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   QPainter p(&img);
+  p.scale(scale, scale);
   p.setRenderHint(QPainter::Antialiasing);
   const QColor ink(0x7b, 0x87, 0x94);
   p.setPen(Qt::NoPen);
@@ -141,8 +146,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QString out = QString::fromLocal8Bit(argv[1]);
-  bool ok = background().save(out + QStringLiteral("/background.png")) &&
-            logo().save(out + QStringLiteral("/logo.png"));
+  bool ok = background(1).save(out + QStringLiteral("/background.png")) &&
+            background(2).save(out + QStringLiteral("/background@2x.png")) &&
+            logo(1).save(out + QStringLiteral("/logo.png")) &&
+            logo(2).save(out + QStringLiteral("/logo@2x.png"));
   for (const int size : IconSizes) {
     const QString folder = out + QStringLiteral("/icons/%1x%1/apps").arg(size);
     ok = ok && QDir().mkpath(folder) && icon(size).save(folder + QStringLiteral("/vandrel.png"));

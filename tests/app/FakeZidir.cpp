@@ -1,5 +1,5 @@
-// Scripted engine for the wizard's tests. Not thread-safe; the wizard calls it from
-// its one thread.
+// Scripted engine for the wizard's tests. Not thread-safe: the wizard makes one call
+// at a time (a slow call runs on a worker thread while the window thread waits).
 #include "FakeZidir.h"
 
 #include <map>
@@ -24,6 +24,7 @@ struct Script {
   int saverHandle = 5;
   std::vector<int> pagesProgress;
   int pagesFinalResult = ZIDIR_OK;
+  std::u16string errorText;  // Engine_GetLastErrorText
 };
 
 struct State {
@@ -93,6 +94,18 @@ void logCall(const char* op, const Args&... args) {
 
 std::string num(int value) { return std::to_string(value); }
 
+// Like the engine: a running job stops.
+void stopJobs() {
+  if (state().pollsLeft > 0) {
+    state().pollsLeft = 0;
+    state().script.finalResult = ZIDIR_ERR_JOB_STOPPED;
+  }
+  if (state().pagesPollsLeft > 0) {
+    state().pagesPollsLeft = 0;
+    state().script.pagesFinalResult = ZIDIR_ERR_JOB_STOPPED;
+  }
+}
+
 int result(const char* op) {
   const auto it = state().script.results.find(op);
   return it == state().script.results.end() ? ZIDIR_OK : it->second;
@@ -132,15 +145,7 @@ FAKE_API int Engine_InitializeAdvanced(int* CfgObj, int* OcrObj, int* ImgObj) {
 }
 FAKE_API int Engine_Uninitialize() {
   count("Engine_Uninitialize");
-  // Like the engine: a running job stops.
-  if (state().pollsLeft > 0) {
-    state().pollsLeft = 0;
-    state().script.finalResult = ZIDIR_ERR_JOB_STOPPED;
-  }
-  if (state().pagesPollsLeft > 0) {
-    state().pagesPollsLeft = 0;
-    state().script.pagesFinalResult = ZIDIR_ERR_JOB_STOPPED;
-  }
+  stopJobs();
   return ZIDIR_OK;
 }
 FAKE_API int Scan_Create(int, int* ScanObj) {
@@ -175,7 +180,7 @@ FAKE_API int Img_GetSkewAngle(int, int* Angle) {
   if (Angle != nullptr) {
     *Angle = 0;
   }
-  return ZIDIR_OK;
+  return result("Img_GetSkewAngle");
 }
 FAKE_API int Img_GetSize(int, int* Width, int* Height) {
   count("Img_GetSize");
@@ -234,7 +239,20 @@ FAKE_API int Img_GetImgText(int, ZidirChar* Text, int MaxLen, int) {
 }
 FAKE_API int Img_Unload(int) {
   count("Img_Unload");
+  stopJobs();
   return ZIDIR_OK;
+}
+FAKE_API int Engine_GetLastErrorText(ZidirChar* Text, int MaxLen) {
+  const std::u16string& text = state().script.errorText;
+  const int length = static_cast<int>(text.size());
+  if (MaxLen > length && Text != nullptr) {
+    text.copy(Text, text.size());
+    Text[length] = 0;
+  }
+  return length;
+}
+FAKE_API void FakeZidir_SetErrorText(const char* Text) {
+  state().script.errorText.assign(Text, Text + std::char_traits<char>::length(Text));
 }
 FAKE_API int Svr_Create(int CfgObj, int Format, int* SvrObj) {
   count("Svr_Create");

@@ -24,8 +24,9 @@ const char* FakeZidir_Option(const char* Path);
 // Every option set since the last reset, in order, one "path=value" line each.
 const char* FakeZidir_OptionLog();
 
-// Saving. The answer of Svr_Create, Svr_NewDocument, Svr_AddPage, Svr_SaveToFile or
-// "Ocr_ProcessPages:start" (flags 257) from now on; 0 (success) after a reset.
+// The answer of Svr_Create, Svr_NewDocument, Svr_AddPage, Svr_SaveToFile,
+// "Ocr_ProcessPages:start" (flags 257) or Img_GetSkewAngle from now on; 0 (success)
+// after a reset. Img_Unload and Engine_Uninitialize stop a scripted job (0x7000001C).
 void FakeZidir_SetResult(const char* Operation, int Result);
 // The handle Svr_Create gives (5 after a reset; 0 stands for "no saver").
 void FakeZidir_SetSaverHandle(int Handle);
@@ -38,5 +39,7 @@ void FakeZidir_ScriptPagesJob(const int* Progress, int ProgressCount, int FinalR
 // "Ocr_ProcessPages(img,svr,first,last,count,flags)" for starts,
 // "Svr_SaveToFile(svr,name)" with the name in UTF-8, "Svr_Destroy(svr)".
 const char* FakeZidir_CallLog();
+// The engine's reason that Engine_GetLastErrorText gives (ASCII; empty after a reset).
+void FakeZidir_SetErrorText(const char* Text);
 void FakeZidir_ClearCallLog();
 }

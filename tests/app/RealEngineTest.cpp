@@ -1,14 +1,18 @@
 // The wizard's step 3 and its save tile against the real engine library on a real
 // scanned document.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -17,6 +21,7 @@
 #include "TFormMain.h"
 #include "TMetroTile.h"
 #include "TPanelPDF.h"
+#include "TRecognitionRun.h"
 #include "UrlRecorder.h"
 
 using namespace vandrel::app;
@@ -148,4 +153,195 @@ TEST(RealEngine, ScannedPdfComesBackSearchableWithTheScansOwnPixels) {
     EXPECT_EQ(fields.value(3), QStringLiteral("2480")) << line.toStdString();
     EXPECT_EQ(fields.value(4), QStringLiteral("3508")) << line.toStdString();
   }
+}
+
+namespace {
+
+// A wizard on the real engine with German texts and English text recognition.
+class RealWizard {
+ public:
+  RealWizard() {
+    vandrel::apptest::InstallLanguageFiles(Xdg.Path());
+    TFormMainOptions options;
+    options.ProgramDir = Xdg.Path();
+    options.EngineFile = QStringLiteral(ZIDIR_PATH);
+    options.SystemLocale = QLocale(QLocale::German, QLocale::Germany);
+    options.Messages = &Sink;
+    Form = std::make_unique<TFormMain>(options);
+  }
+
+  bool Start(const QString& picture) {
+    if (!Form->FormCreate()) {
+      return false;
+    }
+    Form->show();
+    Form->findChild<TMetroTile*>(QStringLiteral("AdvMetroTileImage"))->click();
+    if (!Form->OpenImage(picture)) {
+      return false;
+    }
+    Form->findChild<TMetroTile*>(QStringLiteral("AdvMetroTileImageNext"))->click();
+    auto* languages =
+        Form->findChild<QListWidget*>(QStringLiteral("FlatCheckListBoxSettingsLanguages"));
+    for (int i = 0; i < languages->count(); ++i) {
+      languages->item(i)->setCheckState(i == 3 ? Qt::Checked : Qt::Unchecked);
+    }
+    return true;
+  }
+
+  TMetroTile* Tile(const char* name) const {
+    return Form->findChild<TMetroTile*>(QLatin1String(name));
+  }
+
+  vandrel::apptest::PrivateXdgFolders Xdg;
+  vandrel::apptest::CapturingSink Sink;
+  std::unique_ptr<TFormMain> Form;
+};
+
+bool engineBuilt() {
+  return std::filesystem::exists(std::filesystem::path(ZIDIR_PATH));
+}
+
+}  // namespace
+
+// The engine prepares and recognises a 300 dpi page on its own threads, so the
+// window keeps handling events all through: a 10 ms timer never waits long.
+TEST(RealEngine, WindowAnswersWithin100MsAllThroughARecognition) {
+  const std::filesystem::path page = vandrel::testing::corpusFile("ocr/synth/en-gpl-p1.300dpi.png");
+  VANDREL_REQUIRE_CORPUS_FILE(page);
+  if (!engineBuilt()) {
+    GTEST_SKIP() << "engine library not built";
+  }
+  RealWizard wizard;
+  ASSERT_TRUE(wizard.Start(QString::fromStdString(page.string())));
+
+  QElapsedTimer clock;
+  qint64 last = 0;
+  qint64 longest = 0;
+  QTimer ticker;
+  ticker.setInterval(10);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longest = std::max(longest, clock.elapsed() - last);
+    last = clock.elapsed();
+  });
+  ticker.start();
+  clock.start();
+  wizard.Form->StartRecognition();
+  longest = std::max(longest, clock.elapsed() - last);
+  const qint64 total = clock.elapsed();
+  ticker.stop();
+
+  EXPECT_EQ(wizard.Sink.Messages, std::vector<QString>{});
+  EXPECT_TRUE(wizard.Form->findChild<QPlainTextEdit*>(QStringLiteral("RzRichEditPreview"))
+                  ->toPlainText()
+                  .contains(QStringLiteral("GNU")));
+  std::printf("recognition took %lld ms; longest event-loop gap %lld ms\n",
+              static_cast<long long>(total), static_cast<long long>(longest));
+  EXPECT_LT(longest, 100);
+}
+
+// Stop ends the job within half a second, whether the engine is still preparing
+// the page or already reading its words, and step 3 can recognise the page again.
+// (During the recogniser's layout analysis, between the two, the engine can only
+// stop once that analysis is done.)
+TEST(RealEngine, StopEndsARunWithinHalfASecondAndTheStepStaysUsable) {
+  const std::filesystem::path page =
+      vandrel::testing::corpusFile("ocr/synth/en-gpl-p1.300dpi.png");
+  VANDREL_REQUIRE_CORPUS_FILE(page);
+  if (!engineBuilt()) {
+    GTEST_SKIP() << "engine library not built";
+  }
+  RealWizard wizard;
+  ASSERT_TRUE(wizard.Start(QString::fromStdString(page.string())));
+  TMetroTile* stop = wizard.Tile("AdvMetroTilePreviewStop");
+  for (const bool reading : {false, true}) {
+    SCOPED_TRACE(reading ? "reading" : "preparing");
+    wizard.Sink.Messages.clear();
+    // Stop is pressed 200 ms after the job has started (when the tile shows), or
+    // once the gauge shows that words are being read.
+    QElapsedTimer sinceStart;
+    QElapsedTimer sinceStop;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (!sinceStart.isValid() && stop->isVisible()) {
+        sinceStart.start();
+      }
+      const bool due = reading ? wizard.Form->Run().State().GaugePosition > 25
+                               : sinceStart.isValid() && sinceStart.elapsed() >= 200;
+      if (due && !sinceStop.isValid()) {
+        sinceStop.start();
+        stop->click();
+      }
+    });
+    watch.start();
+    wizard.Form->StartRecognition();
+    watch.stop();
+    ASSERT_TRUE(sinceStop.isValid());
+    const qint64 took = sinceStop.elapsed();
+    std::printf("stopped while %s in %lld ms\n", reading ? "reading" : "preparing",
+                static_cast<long long>(took));
+    EXPECT_LT(took, 500);
+    EXPECT_EQ(wizard.Sink.Messages, std::vector<QString>{wizard.Form->LangStrings[26]});
+    EXPECT_TRUE(wizard.Tile("AdvMetroTilePreviewCancel")->isEnabled());
+    EXPECT_TRUE(wizard.Tile("AdvMetroTilePreviewBack")->isEnabled());
+    EXPECT_FALSE(wizard.Tile("AdvMetroTilePreviewCreate")->isEnabled());
+    wizard.Tile("AdvMetroTilePreviewBack")->click();
+  }
+  // The page is there again: the next run reads it to the end.
+  wizard.Sink.Messages.clear();
+  wizard.Form->StartRecognition();
+  EXPECT_EQ(wizard.Sink.Messages, std::vector<QString>{});
+  EXPECT_TRUE(wizard.Tile("AdvMetroTilePreviewCreate")->isEnabled());
+
+  // Closing the window during a run is as quick, and quiet.
+  wizard.Tile("AdvMetroTilePreviewBack")->click();
+  qint64 closing = -1;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (closing < 0 && wizard.Form->Run().State().GaugePosition > 25) {
+      QElapsedTimer clock;
+      clock.start();
+      wizard.Form->close();
+      closing = clock.elapsed();
+    }
+  });
+  watch.start();
+  wizard.Form->StartRecognition();
+  watch.stop();
+  std::printf("closed during a run in %lld ms\n", static_cast<long long>(closing));
+  EXPECT_GE(closing, 0);
+  EXPECT_LT(closing, 500);
+  EXPECT_EQ(wizard.Sink.Messages, std::vector<QString>{});
+}
+
+// A JPEG cut off in its data still shows in step 1, as far as it goes; the engine
+// refuses it, says why in words, and the user can go back.
+TEST(RealEngine, TruncatedJpegIsReportedWithTheEnginesReasonAndBackWorks) {
+  const std::filesystem::path jpeg =
+      vandrel::testing::corpusFile("ocr/synth/pl-man-p1.scanlike-rot3.jpg");
+  VANDREL_REQUIRE_CORPUS_FILE(jpeg);
+  if (!engineBuilt()) {
+    GTEST_SKIP() << "engine library not built";
+  }
+  RealWizard wizard;
+  QFile whole(QString::fromStdString(jpeg.string()));
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QString cut = wizard.Xdg.Path() + QStringLiteral("/cut.jpg");
+  QFile out(cut);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(whole.read(whole.size() / 2));
+  out.close();
+  ASSERT_TRUE(wizard.Start(cut));
+
+  wizard.Form->StartRecognition();
+  ASSERT_EQ(wizard.Sink.Messages.size(), 1u);
+  const QString message = wizard.Sink.Messages.front();
+  const QString head = wizard.Form->LangStrings[30] + QStringLiteral(" Img_LoadFile (1879048199)");
+  EXPECT_TRUE(message.startsWith(head + QStringLiteral("\n\n"))) << message.toStdString();
+  EXPECT_GT(message.size(), head.size() + 10) << message.toStdString();
+  EXPECT_FALSE(wizard.Tile("AdvMetroTilePreviewCreate")->isEnabled());
+  ASSERT_TRUE(wizard.Tile("AdvMetroTilePreviewBack")->isEnabled());
+  wizard.Tile("AdvMetroTilePreviewBack")->click();
+  EXPECT_EQ(wizard.Form->VisibleScreen()->objectName(), QStringLiteral("RzPanelSettings"));
 }

@@ -284,8 +284,8 @@ TEST(SaveDialogDestination, OffersTheSixFormatsAndAnswersTheEntrysPosition) {
       "PDF-Dokument|*.pdf|RTF-Dokument|*.rtf|ASCII Textdokument|*.txt|Unicode "
       "Textdokument|*.txt|XML-Dokument|*.xml|PDF/A-Dokument|*.pdf");
   const QTemporaryDir dir;
-  TSaveDialogDestination dialog(
-      {QStringLiteral("Speichern unter"), filter, QStringLiteral("Rechnung (OCR).pdf"), 1});
+  TSaveDialogDestination dialog({QStringLiteral("Speichern unter"), filter,
+                                 QStringLiteral("Rechnung (OCR).pdf"), 1, dir.path()});
   EXPECT_EQ(dialog.objectName(), QStringLiteral("SaveDialogDestination"));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Speichern unter"));
   EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
@@ -298,6 +298,8 @@ TEST(SaveDialogDestination, OffersTheSixFormatsAndAnswersTheEntrysPosition) {
                 QStringLiteral("Unicode Textdokument (*.txt)"),
                 QStringLiteral("XML-Dokument (*.xml)"), QStringLiteral("PDF/A-Dokument (*.pdf)")}));
   EXPECT_EQ(dialog.selectedNameFilter(), entries[0]);
+  // It opens in the folder it is given: the folder of the picked file.
+  EXPECT_EQ(dialog.directory().absolutePath(), QDir(dir.path()).absolutePath());
   EXPECT_TRUE(dialog.selectedFiles().constFirst().endsWith(QStringLiteral("/Rechnung (OCR).pdf")));
 
   // Two entries share *.txt: the entry's position, not the extension, is the format.

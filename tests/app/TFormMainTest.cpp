@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -274,6 +275,27 @@ TEST_F(FormMain, HelpOpensTheLanguagesPdfBesideTheProgramWhenThere) {
   EXPECT_EQ(form->LogoUrl(), QStringLiteral("https://www.mirekon.example/en/vandrel/"));
 }
 
+TEST_F(FormMain, TheBuiltManualsOpenInTheirLanguage) {
+  vandrel::apptest::UrlRecorder recorder;
+  for (const char* name : {"de.pdf", "en.pdf"}) {
+    const QString built = QStringLiteral(VANDREL_STAGE_DIR "/") + QLatin1String(name);
+    QFile pdf(built);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << name;
+    EXPECT_TRUE(pdf.read(5) == "%PDF-") << name;
+    EXPECT_GT(pdf.size(), 20000) << name;
+    ASSERT_TRUE(QFile::copy(built, Xdg.Path() + QLatin1Char('/') + QLatin1String(name)));
+  }
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+  Find<QToolButton>(*form, u"ImageHelp")->click();
+  form->InitLanguage(QStringLiteral("en"));
+  Find<QToolButton>(*form, u"ImageHelp")->click();
+  EXPECT_EQ(recorder.Urls,
+            (std::vector<QUrl>{QUrl::fromLocalFile(Xdg.Path() + QStringLiteral("/de.pdf")),
+                               QUrl::fromLocalFile(Xdg.Path() + QStringLiteral("/en.pdf"))}));
+}
+
 TEST_F(FormMain, ClosingDuringARunStopsItWithoutAMessage) {
   const int progress[] = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50};
   FakeZidir_Reset(1, progress, 10, ZIDIR_OK);
@@ -332,6 +354,8 @@ TEST_F(FormMain, SavingAPdfsPagesThenStartingOver) {
 
   ASSERT_EQ(SaveRequests.size(), 1u);
   EXPECT_EQ(SaveRequests[0].FileName, QStringLiteral("Bericht (OCR).pdf"));
+  // The dialog opens beside the picked file, not in the working folder.
+  EXPECT_EQ(SaveRequests[0].Folder, QDir(Xdg.Path()).absolutePath());
   EXPECT_EQ(FakeZidir_Calls("Ocr_ProcessPages:start"), 1);
   EXPECT_TRUE(Sink.Messages.empty());
   EXPECT_TRUE(gauge->isVisible());
@@ -345,6 +369,14 @@ TEST_F(FormMain, SavingAPdfsPagesThenStartingOver) {
     EXPECT_TRUE(Find<QWidget>(*form, tile)->isEnabled());
   }
   EXPECT_EQ(opened.Urls, std::vector<QUrl>{QUrl::fromLocalFile(target)});
+  // The panel says where the file went; the covered page has nothing to zoom.
+  auto* where = Find<QLabel>(*form, u"RzLabelSuccessFile");
+  EXPECT_TRUE(where->isVisible());
+  EXPECT_TRUE(where->text().endsWith(QDir::toNativeSeparators(target)))
+      << where->text().toStdString();
+  EXPECT_FALSE(Find<QWidget>(*form, u"ImagePreviewUp")->isVisible());
+  EXPECT_FALSE(Find<QWidget>(*form, u"ImagePreviewDown")->isVisible());
+  EXPECT_EQ(Find<QSpinBox>(*form, u"RzSpinnerPreviewPage")->text(), QStringLiteral("1 / 3"));
 
   // Another interface language keeps the tile saying that it starts over.
   form->InitLanguage(QStringLiteral("en"));
@@ -407,4 +439,168 @@ TEST_F(FormMain, ClosingWhileSavingStopsTheJobQuietly) {
   EXPECT_LT(FakeZidir_Calls("Ocr_ProcessPages:poll"), 10);
   EXPECT_EQ(FakeZidir_Calls("Svr_SaveToFile"), 0);
   EXPECT_TRUE(opened.Urls.empty());
+}
+
+TEST_F(FormMain, KeyboardTabsThroughTheTilesPressesThemWithEnterAndEscapeCancels) {
+  FakeZidir_Reset(1, nullptr, 0, ZIDIR_OK);
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  auto* pdf = Find<TMetroTile>(*form, u"AdvMetroTilePDF");
+  auto* image = Find<TMetroTile>(*form, u"AdvMetroTileImage");
+
+  // The start screen's first tile has the focus and shows it; Tab moves it on.
+  EXPECT_TRUE(pdf->hasFocus());
+  const QImage focused = pdf->grab().toImage();
+  QTest::keyClick(pdf, Qt::Key_Tab);
+  EXPECT_TRUE(image->hasFocus());
+  EXPECT_NE(pdf->grab().toImage(), focused);
+  // White tiles show their ring as well.
+  auto* back = Find<TMetroTile>(*form, u"AdvMetroTileSettingsBack");
+  form->ShowScreen(Find<QWidget>(*form, u"RzPanelSettings"));
+  const QImage plain = back->grab().toImage();
+  back->setFocus(Qt::TabFocusReason);
+  EXPECT_NE(back->grab().toImage(), plain);
+  form->ShowScreen(Find<QWidget>(*form, u"RzPanelStart"));
+
+  // Enter presses the focused tile, as Space does.
+  image->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(image, Qt::Key_Return);
+  EXPECT_EQ(form->VisibleScreen()->objectName(), QStringLiteral("RzPanelImage"));
+  // The new screen's first control takes the focus, so Tab goes on from there.
+  EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>(*form, u"RzBmpButtonImage"));
+  // Esc is the step's Cancel.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(form->VisibleScreen()->objectName(), QStringLiteral("RzPanelStart"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_NE(form->VisibleScreen()->objectName(), QStringLiteral("RzPanelStart"));
+
+  // Step 2 in reading order: the languages, the seven switches, then the tiles from
+  // left to right.
+  ToSettings(*form);
+  QWidget* w = Find<QWidget>(*form, u"FlatCheckListBoxSettingsLanguages");
+  w->setFocus(Qt::TabFocusReason);
+  QStringList order;
+  for (int i = 0; i < 10; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order.append(QApplication::focusWidget()->objectName());
+  }
+  EXPECT_EQ(order, (QStringList{
+                       QStringLiteral("AdvSmoothSliderSettingsBarcodes"),
+                       QStringLiteral("AdvSmoothSliderSettingsSkew"),
+                       QStringLiteral("AdvSmoothSliderSettingsRotation"),
+                       QStringLiteral("AdvSmoothSliderSettingsNoise"),
+                       QStringLiteral("AdvSmoothSliderSettingsLines"),
+                       QStringLiteral("AdvSmoothSliderSettingsMixed"),
+                       QStringLiteral("AdvSmoothSliderSettingsDict"),
+                       QStringLiteral("AdvMetroTileSettingsCancel"),
+                       QStringLiteral("AdvMetroTileSettingsBack"),
+                       QStringLiteral("AdvMetroTileSettingsNext"),
+                   }));
+
+  // Symbol buttons are announced by what they do, not by their symbol or name.
+  EXPECT_EQ(Find<QWidget>(*form, u"ImageHelp")->accessibleName(), QStringLiteral("Hilfe (F1)"));
+  EXPECT_EQ(Find<QWidget>(*form, u"ImagePreviewUp")->accessibleName(),
+            QStringLiteral("Vergrößern"));
+  EXPECT_EQ(Find<QWidget>(*form, u"RzRichEditPreview")->accessibleName(),
+            form->LangStrings[RecognisedTextName]);
+  form->InitLanguage(QStringLiteral("en"));
+  EXPECT_EQ(Find<QWidget>(*form, u"ImageClose")->accessibleName(), QStringLiteral("Close"));
+  EXPECT_EQ(Find<QWidget>(*form, u"RzLabelLanguage")->accessibleName(),
+            QStringLiteral("Interface language"));
+}
+
+TEST_F(FormMain, StopTileAndEscapeEndARunAndStepThreeStaysUsable) {
+  FakeZidir_Reset(1, std::vector<int>(100, 10).data(), 100, ZIDIR_OK);
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  ToSettings(*form);
+  auto* cancel = Find<TMetroTile>(*form, u"AdvMetroTilePreviewCancel");
+  auto* stop = Find<TMetroTile>(*form, u"AdvMetroTilePreviewStop");
+  auto* panel = Find<QWidget>(*form, u"RzPanelOCR");
+  bool sawRunning = false;
+  QTimer::singleShot(300, form.get(), [&] {
+    // While the job runs Stop stands in Cancel's place, and the step shows it is busy.
+    sawRunning = stop->isVisible() && stop->isEnabled() && !cancel->isVisible() &&
+                 stop->text() == form->LangStrings[StopMessage] &&
+                 panel->cursor().shape() == Qt::BusyCursor;
+    stop->click();
+  });
+  form->StartRecognition();
+  EXPECT_TRUE(sawRunning);
+  EXPECT_EQ(Sink.Messages, std::vector<QString>{form->LangStrings[26]});
+  EXPECT_LT(FakeZidir_Calls("Img_OCR:poll"), 10);
+  EXPECT_TRUE(cancel->isVisible() && cancel->isEnabled());
+  EXPECT_FALSE(stop->isVisible());
+  EXPECT_NE(panel->cursor().shape(), Qt::BusyCursor);
+  EXPECT_TRUE(Find<QWidget>(*form, u"AdvMetroTilePreviewBack")->isEnabled());
+
+  // Esc does the same; Esc again after the stop is the step's Cancel.
+  FakeZidir_Reset(1, std::vector<int>(100, 10).data(), 100, ZIDIR_OK);
+  Sink.Messages.clear();
+  Find<QAbstractButton>(*form, u"AdvMetroTilePreviewBack")->click();
+  QTimer::singleShot(300, form.get(),
+                     [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+  Find<QAbstractButton>(*form, u"AdvMetroTileSettingsNext")->click();
+  EXPECT_EQ(Sink.Messages, std::vector<QString>{form->LangStrings[26]});
+  EXPECT_EQ(form->VisibleScreen()->objectName(), QStringLiteral("RzPanelOCR"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(form->VisibleScreen()->objectName(), QStringLiteral("RzPanelStart"));
+}
+
+TEST_F(FormMain, QtsOwnDialogTextsFollowTheInterfaceLanguage) {
+  FakeZidir_Reset(1, nullptr, 0, ZIDIR_OK);
+  if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                     QStringLiteral("/qtbase_de.qm"))) {
+    GTEST_SKIP() << "Qt's German translations are not installed";
+  }
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+  EXPECT_EQ(lookIn(), QStringLiteral("Suchen in:"));
+  form->InitLanguage(QStringLiteral("en"));
+  EXPECT_EQ(lookIn(), QStringLiteral("Look in:"));
+  form->InitLanguage(QStringLiteral("de"));
+  EXPECT_EQ(lookIn(), QStringLiteral("Suchen in:"));
+}
+
+TEST_F(FormMain, StopDuringASaveWritesNothingAndTheStepCanSaveAgain) {
+  const int progress[] = {50};
+  FakeZidir_Reset(3, progress, 1, ZIDIR_OK);
+  const std::vector<int> pages(100, 5);
+  FakeZidir_ScriptPagesJob(pages.data(), 100, ZIDIR_OK);
+  vandrel::apptest::UrlRecorder opened;
+  auto form = MakeForm();
+  ASSERT_TRUE(form->FormCreate());
+  form->show();
+  ToSettings(*form);
+  form->StartRecognition();
+  const int loads = FakeZidir_Calls("Img_LoadFile");
+  SaveAnswer = TSaveDialogAnswer{Xdg.Path() + QStringLiteral("/scan (OCR).pdf"), 1};
+  auto* stop = Find<TMetroTile>(*form, u"AdvMetroTilePreviewStop");
+  QTimer::singleShot(250, form.get(), [&] {
+    EXPECT_TRUE(stop->isVisible());
+    stop->click();
+  });
+  auto* create = Find<TMetroTile>(*form, u"AdvMetroTilePreviewCreate");
+  create->click();
+
+  EXPECT_EQ(Sink.Messages, std::vector<QString>{form->LangStrings[18]});
+  EXPECT_LT(FakeZidir_Calls("Ocr_ProcessPages:poll"), 10);
+  EXPECT_EQ(FakeZidir_Calls("Svr_SaveToFile"), 0);
+  EXPECT_EQ(FakeZidir_Calls("Svr_Destroy"), 1);
+  EXPECT_TRUE(opened.Urls.empty());
+  // The pages are loaded again and every tile is back.
+  EXPECT_EQ(FakeZidir_Calls("Img_LoadFile"), loads + 1);
+  EXPECT_FALSE(stop->isVisible());
+  for (const char16_t* tile :
+       {u"AdvMetroTilePreviewCancel", u"AdvMetroTilePreviewCreate", u"AdvMetroTilePreviewBack"}) {
+    EXPECT_TRUE(Find<QWidget>(*form, tile)->isEnabled());
+  }
+  FakeZidir_ScriptPagesJob(pages.data(), 1, ZIDIR_OK);
+  create->click();
+  EXPECT_EQ(FakeZidir_Calls("Svr_SaveToFile"), 1);
 }

@@ -234,9 +234,10 @@ TEST_F(Languages, BothFilesHoldEveryKeyTheWindowReads) {
   for (const QString& key : walked) {
     EXPECT_TRUE(de.contains(key.toLower())) << key.toStdString();
   }
-  for (const int n : {1,  6,  7,  8,  9,  10, 11, 12, 13, 16, 17, 18, 19, 20, 21, 22, 23,
-                      24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40,
-                      41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56}) {
+  for (const int n :
+       {1,  6,  7,  8,  9,  10, 11, 12, 13, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+        27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46,
+        47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79}) {
     EXPECT_TRUE(de.contains(QStringLiteral("str") + QString::number(n))) << n;
   }
 }

@@ -68,7 +68,10 @@ TEST_F(RecognitionRun, ThreePagesKeepTheSelectorDisabledWhileRunningAndEnableItA
   EXPECT_TRUE(s.CancelEnabled && s.CreateEnabled && s.BackEnabled);
   EXPECT_EQ(Wizard.bmp.size(), QSize(340, 271));
   EXPECT_EQ(Wizard.bmp.pixel(5, 5), 0xFF808080u);
-  EXPECT_EQ(FakeZidir_Calls("Img_OCR:sync"), 1);
+  // The page is prepared by the background job, never on the window's thread; the
+  // decoded page is drawn at once and the prepared one when the job is done.
+  EXPECT_EQ(FakeZidir_Calls("Img_OCR:sync"), 0);
+  EXPECT_EQ(FakeZidir_Calls("Img_DrawToDC"), 2);
 
   // Choosing page 2 prepares and recognises that page only.
   selectorEnabled.clear();
@@ -120,19 +123,25 @@ TEST_F(RecognitionRun, EngineFailuresAreReportedWithOperationAndDecimalCode) {
     int loadResult;
     int pageCountResult;
     int width;
+    int skewResult;  // answered after the job: an error means it never prepared the page
+    const char* reason;
     QString message;
     bool createEnabled;
   };
   const TLangStrings m = vandrel::apptest::NumberedMessages();
   const Case cases[] = {
-      {"stopped job", ZIDIR_ERR_JOB_STOPPED, 0, 0, 1200, m[26], true},
-      {"failed job", 0x70000042, 0, 0, 1200, m[25] + QStringLiteral(" Ocr_OcrImg2 (1879048258)"),
-       true},
-      {"load", 0, 0x70000010, 0, 1200, m[30] + QStringLiteral(" Img_LoadFile (1879048208)"),
+      {"stopped job", ZIDIR_ERR_JOB_STOPPED, 0, 0, 1200, 0, "", m[26], false},
+      {"failed job", 0x70000042, 0, 0, 1200, 0, "",
+       m[25] + QStringLiteral(" Ocr_OcrImg2 (1879048258)"), false},
+      {"failed preparation", 0x70000013, 0, 0, 1200, ZIDIR_ERR_NOT_PREPARED, "Out of memory.",
+       m[23] + QStringLiteral(" Img_OCR: OCRSTEP_FIRST...OCRSTEP_ZONING-1 (1879048211)\n\n"
+                              "Out of memory."),
        false},
-      {"page count", 0, 0, 0x70000011, 1200,
+      {"load", 0, 0x70000007, 0, 1200, 0, "The JPEG data ends early.",
+       m[30] + QStringLiteral(" Img_LoadFile (1879048199)\n\nThe JPEG data ends early."), false},
+      {"page count", 0, 0, 0x70000011, 1200, 0, "",
        m[22] + QStringLiteral(" Img_GetPageCount (1879048209)"), true},
-      {"no size", 0, 0, 0, 0, m[24], false},
+      {"no size", 0, 0, 0, 0, 0, "", m[24], false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,6 +149,8 @@ TEST_F(RecognitionRun, EngineFailuresAreReportedWithOperationAndDecimalCode) {
     FakeZidir_SetLoadResult(c.loadResult);
     FakeZidir_SetPageCountResult(c.pageCountResult);
     FakeZidir_SetSize(c.width, c.width);
+    FakeZidir_SetResult("Img_GetSkewAngle", c.skewResult);
+    FakeZidir_SetErrorText(c.reason);
     Sink.Messages.clear();
 
     EXPECT_EQ(StartFromSettings(), c.loadResult == 0);
@@ -166,4 +177,41 @@ TEST_F(RecognitionRun, BackHidesThePageAndReturnsWithoutEngineCalls) {
   EXPECT_FALSE(Run.State().SelectorVisible);
   EXPECT_EQ(Run.State().CreateCaption, vandrel::apptest::NumberedMessages()[6]);
   EXPECT_EQ(FakeZidir_Calls("Img_Unload"), unloads);
+}
+
+TEST_F(RecognitionRun, StopEndsTheJobAndLeavesThePageReadyForAnotherRun) {
+  Script(3, std::vector<int>(100, 10), ZIDIR_OK);
+  // Stop does nothing while no job runs.
+  Run.Stop();
+  EXPECT_EQ(FakeZidir_Calls("Img_Unload"), 0);
+
+  std::vector<bool> running;
+  QObject::connect(&Run, &TRecognitionRun::StateChanged,
+                   [&] { running.push_back(Run.State().Running); });
+  QTimer::singleShot(200, &Run, [&] {
+    EXPECT_TRUE(Run.State().Running);
+    Run.Stop();
+  });
+  ASSERT_TRUE(StartFromSettings());
+
+  EXPECT_EQ(Sink.Messages, std::vector<QString>{vandrel::apptest::NumberedMessages()[26]});
+  EXPECT_LT(FakeZidir_Calls("Img_OCR:poll"), 10);
+  // The engine stopped the job by letting go of the image, which is loaded again.
+  EXPECT_EQ(FakeZidir_Calls("Img_Unload"), 1);
+  EXPECT_EQ(FakeZidir_Calls("Img_LoadFile"), 2);
+  EXPECT_EQ(FakeZidir_Calls("Img_GetImgText"), 0);
+  const TPreviewState& s = Run.State();
+  EXPECT_FALSE(s.Running);
+  EXPECT_TRUE(s.CancelEnabled && s.BackEnabled);
+  EXPECT_FALSE(s.CreateEnabled);
+  ASSERT_FALSE(running.empty());
+  EXPECT_FALSE(running.back());
+
+  // Step 3 goes on: another page is recognised as usual.
+  Script(3, {50}, ZIDIR_OK);
+  Sink.Messages.clear();
+  Run.SelectPage(3);
+  EXPECT_TRUE(Sink.Messages.empty());
+  EXPECT_EQ(Run.State().Text, QStringLiteral("Seite 3"));
+  EXPECT_TRUE(Run.State().CreateEnabled);
 }

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QSettings>
@@ -145,7 +146,8 @@ TEST_F(Wizard, ImageStepLoadsOnlyPicturesAndOnlyTheFirstDroppedFile) {
   Button(u"AdvMetroTileImage")->click();
   auto* next = Button(u"AdvMetroTileImageNext");
 
-  // Neither a file that is no picture nor a missing one changes anything.
+  // Neither a file that is no picture nor a missing one changes anything; the one
+  // that is no picture says so at once, naming the file.
   const QString text = Xdg.Path() + QStringLiteral("/notes.png");
   {
     QFile f(text);
@@ -157,6 +159,12 @@ TEST_F(Wizard, ImageStepLoadsOnlyPicturesAndOnlyTheFirstDroppedFile) {
   EXPECT_FALSE(next->isEnabled());
   EXPECT_TRUE(Form->SourceFile.isEmpty());
   EXPECT_TRUE(Sink.Messages.empty());
+  ASSERT_EQ(Sink.TaskDialogs.size(), 1u);
+  EXPECT_EQ(Sink.TaskDialogs[0].Instruction, Form->LangStrings[NotAPictureMessage]);
+  EXPECT_EQ(Sink.TaskDialogs[0].Content,
+            Form->LangStrings[NotAPictureMessage + 1] + QStringLiteral("\n\n") + text);
+  EXPECT_EQ(Sink.TaskDialogs[0].Footer, Form->LangStrings[NotAPictureMessage + 2]);
+  EXPECT_FALSE(Sink.TaskDialogs[0].Instruction.isEmpty());
 
   const QString first = Picture(QStringLiteral("first.png"));
   Drop({first, Picture(QStringLiteral("second.png")), Picture(QStringLiteral("third.png"))});
@@ -165,6 +173,8 @@ TEST_F(Wizard, ImageStepLoadsOnlyPicturesAndOnlyTheFirstDroppedFile) {
   EXPECT_EQ(Form->TmpFile, first);
   EXPECT_TRUE(Widget(u"ScrollBoxImage")->isVisible());
   EXPECT_TRUE(Widget(u"RzLabelImageClear")->isVisible());
+  EXPECT_EQ(Form->findChild<QLabel*>(QStringLiteral("RzLabelImageFile"))->text(),
+            QStringLiteral("first.png – Seiten: 1"));
 
   Button(u"RzLabelImageClear")->click();
   EXPECT_FALSE(next->isEnabled());

@@ -85,6 +85,42 @@ TEST_F(RecognitionTest, EveryPageOfAMultiPageTiffIsRecognised) {
   }
 }
 
+// A background run prepares the page on the job's thread too: the caller gets the
+// decoded page to draw at once, the prepared one when the job is done, and the
+// preparation is the first part of the progress.
+TEST_F(RecognitionTest, ABackgroundRunPreparesThePageOnItsOwnThread) {
+  const auto image = corpusFile("ocr/synth/de-cp-p1.rot+1.5.png");
+  VANDREL_REQUIRE_CORPUS_FILE(image);
+  selectLanguages({"German"});
+  setOption("ImgAlizer/SkewAngle", "360");
+  ASSERT_EQ(loadFile(image), ZIDIR_OK);
+  int decodedWidth = 0;
+  int height = 0;
+  ASSERT_EQ(Img_GetSize(img_, &decodedWidth, &height), ZIDIR_OK);
+
+  ASSERT_EQ(Img_OCR(img_, 0, 255, ZIDIR_OCR_START), ZIDIR_OK);
+  int angle = 0;
+  EXPECT_EQ(Img_GetSkewAngle(img_, &angle), ZIDIR_ERR_NOT_PREPARED);
+  int width = 0;
+  EXPECT_EQ(Img_GetSize(img_, &width, &height), ZIDIR_OK);
+  EXPECT_EQ(width, decodedWidth);
+  bool sawPreparation = false;
+  bool sawReading = false;
+  while (Img_OCR(img_, 0, 0, ZIDIR_OCR_POLL) == ZIDIR_ERR_JOB_RUNNING) {
+    const int progress = Img_OCR(img_, 0, 0, ZIDIR_OCR_PROGRESS);
+    sawPreparation = sawPreparation || progress < 20;
+    sawReading = sawReading || progress > 20;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(Img_OCR(img_, 0, 0, ZIDIR_OCR_POLL), ZIDIR_OK);
+  EXPECT_TRUE(sawPreparation);
+  EXPECT_TRUE(sawReading);
+  // The page the job prepared is kept: its skew can be asked for now.
+  ASSERT_EQ(Img_GetSkewAngle(img_, &angle), ZIDIR_OK);
+  EXPECT_NEAR(angle, 150, 30);
+  EXPECT_GT(pageText().size(), 500u);
+}
+
 // Unloading the image or uninitialising the engine during a run stops the job
 // through the recogniser's cancel check, waits for its thread, and leaks nothing.
 TEST_F(RecognitionTest, AJobStopsCleanlyWhenItsImageGoes) {
