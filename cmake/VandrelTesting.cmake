@@ -1,19 +1,26 @@
 include(GoogleTest)
 
-# vandrel_add_test(<name> SOURCES ... LIBS ...)
+# vandrel_add_test(<name> [SERIAL] SOURCES ... LIBS ...)
 # One GoogleTest executable per library. Tests find the shared corpus through
 # VANDREL_CORPUS_DIR and run headless (Qt's offscreen platform).
 function(vandrel_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vandrel_flags vandrel_test_support ${ARG_LIBS}
                                         GTest::gtest GTest::gmock GTest::gtest_main)
+  # Tests that measure how soon something happens run alone, so that other tests do
+  # not take the machine's cores from them.
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     # One variable per property: gtest_discover_tests splits list values apart.
     PROPERTIES ENVIRONMENT "VANDREL_CORPUS=${VANDREL_CORPUS_DIR}"
-               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen")
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
+               RUN_SERIAL ${serial})
 endfunction()
 
 # vandrel_add_fuzzer(<name> SOURCES ... LIBS ...)
