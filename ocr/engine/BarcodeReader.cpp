@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ComponentBoxes.h"
 #include "PixPtr.h"
 
 namespace zidir {
@@ -21,19 +22,12 @@ constexpr size_t kMaxCodes = 16;
 // counted alike: the bars of a code are few against the letters of a page but
 // large, and would outweigh them in a median weighted by area.
 int letterHeight(Pix* binary) {
-  BOXA* boxes = pixConnCompBB(binary, 8);
   std::vector<int> heights;
-  for (int i = 0; boxes != nullptr && i < boxaGetCount(boxes); ++i) {
-    l_int32 x = 0;
-    l_int32 y = 0;
-    l_int32 w = 0;
-    l_int32 h = 0;
-    boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
-    if (h >= 4 && h <= 100 && w <= 3 * h) {
-      heights.push_back(h);
+  forEachComponentBox(binary, 8, [&](const ComponentBox& box) {
+    if (box.h >= 4 && box.h <= 100 && box.w <= 3 * box.h) {
+      heights.push_back(box.h);
     }
-  }
-  boxaDestroy(&boxes);
+  });
   if (heights.size() < 20) {
     return 12;  // body text of a 300 dpi page at half size
   }
@@ -77,31 +71,25 @@ std::vector<TextBox> BarcodeReader::codeRegions(const Pix* page) {
   const int margin = 3 * textHeight;
   std::vector<TextBox> regions;
   auto addLarge = [&](Pix* mask, int minWidth, int minHeight, bool dense) {
-    BOXA* boxes = pixConnCompBB(mask, 8);
-    for (int i = 0; boxes != nullptr && i < boxaGetCount(boxes); ++i) {
-      l_int32 x = 0;
-      l_int32 y = 0;
-      l_int32 w = 0;
-      l_int32 h = 0;
-      boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
-      if (w < minWidth || h < minHeight) {
-        continue;
+    forEachComponentBox(mask, 8, [&](const ComponentBox& c) {
+      if (c.w < minWidth || c.h < minHeight) {
+        return;
       }
       if (dense) {
         // Matrix codes are about half black; frames and table borders are not.
-        BOX* box = boxaGetBox(boxes, i, L_CLONE);
-        PixPtr inside(pixClipRectangle(half.get(), box, nullptr));
+        BOX* box = boxCreate(c.x, c.y, c.w, c.h);
+        PixPtr inside(box != nullptr ? pixClipRectangle(half.get(), box, nullptr) : nullptr);
         boxDestroy(&box);
         l_int32 black = 0;
-        if (!inside || pixCountPixels(inside.get(), &black, nullptr) != 0 || black * 4 < w * h) {
-          continue;
+        if (!inside || pixCountPixels(inside.get(), &black, nullptr) != 0 ||
+            black * 4 < c.w * c.h) {
+          return;
         }
       }
       // With a margin for the quiet zone that linear codes need around them.
-      regions.push_back(
-          {2 * (x - margin), 2 * (y - margin), 2 * (x + w + margin), 2 * (y + h + margin)});
-    }
-    boxaDestroy(&boxes);
+      regions.push_back({2 * (c.x - margin), 2 * (c.y - margin), 2 * (c.x + c.w + margin),
+                         2 * (c.y + c.h + margin)});
+    });
   };
   // Matrix codes and stacked codes: dense components larger than any letter.
   addLarge(half.get(), tall, tall, true);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "ComponentBoxes.h"
+
 namespace zidir {
 namespace {
 
@@ -44,22 +46,12 @@ PixPtr isolatedSpecks(Pix* binary, int size, int reach) {
 // letters cannot account for them (a printed page has far fewer dots and
 // accents than letters). 0 when no size is.
 int speckleSize(Pix* binary, int connectivity, int letters, int limit) {
-  BOXA* boxes = pixConnCompBB(binary, connectivity);
-  if (boxes == nullptr) {
-    return 0;
-  }
   std::vector<int> counts(static_cast<size_t>(limit) + 1);
-  for (int i = 0; i < boxaGetCount(boxes); ++i) {
-    l_int32 x = 0;
-    l_int32 y = 0;
-    l_int32 w = 0;
-    l_int32 h = 0;
-    boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
-    if (std::max(w, h) <= limit) {
-      ++counts[static_cast<size_t>(std::max(w, h))];
+  forEachComponentBox(binary, connectivity, [&](const ComponentBox& box) {
+    if (box.size() <= limit) {
+      ++counts[static_cast<size_t>(box.size())];
     }
-  }
-  boxaDestroy(&boxes);
+  });
   int size = 0;
   while (size < limit && counts[static_cast<size_t>(size) + 1] * 2 > letters) {
     ++size;
@@ -69,18 +61,9 @@ int speckleSize(Pix* binary, int connectivity, int letters, int limit) {
 
 // The number of letter-sized components of a binarised page.
 int letterCount(Pix* binary, int textHeight) {
-  BOXA* boxes = pixConnCompBB(binary, 8);
   int letters = 0;
-  for (int i = 0; boxes != nullptr && i < boxaGetCount(boxes); ++i) {
-    l_int32 x = 0;
-    l_int32 y = 0;
-    l_int32 w = 0;
-    l_int32 h = 0;
-    boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
-    const int size = std::max(w, h);
-    letters += size * 2 >= textHeight && size <= 2 * textHeight;
-  }
-  boxaDestroy(&boxes);
+  forEachComponentBox(
+      binary, 8, [&](const ComponentBox& box) { letters += box.letterSized(textHeight) ? 1 : 0; });
   return letters;
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "ComponentBoxes.h"
+
 namespace zidir {
 namespace {
 
@@ -58,23 +60,15 @@ PixPtr textBand(Pix* binary, int textHeight) {
   if (step < 2 * textHeight) {
     return PixPtr(pixClone(binary));  // a small page is read whole
   }
-  BOXA* boxes = pixConnCompBB(binary, 8);
-  if (boxes == nullptr) {
+  std::array<int, 8> letters{};
+  const bool labelled = forEachComponentBox(binary, 8, [&](const ComponentBox& box) {
+    if (box.letterSized(textHeight)) {
+      ++letters[static_cast<size_t>(std::min(7, (box.y + box.h / 2) / step))];
+    }
+  });
+  if (!labelled) {
     return {};
   }
-  std::array<int, 8> letters{};
-  for (int i = 0; i < boxaGetCount(boxes); ++i) {
-    l_int32 x = 0;
-    l_int32 y = 0;
-    l_int32 w = 0;
-    l_int32 h = 0;
-    boxaGetBoxGeometry(boxes, i, &x, &y, &w, &h);
-    const int size = std::max(w, h);
-    if (size * 2 >= textHeight && size <= 2 * textHeight) {
-      ++letters[static_cast<size_t>(std::min(7, (y + h / 2) / step))];
-    }
-  }
-  boxaDestroy(&boxes);
   size_t best = 0;
   for (size_t first = 1; first + 1 < letters.size(); ++first) {
     if (letters[first] + letters[first + 1] > letters[best] + letters[best + 1]) {
