@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "TWidgetKit.h"
+
 namespace vandrel::app {
 
 TAdvMetroTaskDialog::TAdvMetroTaskDialog(const QString& instruction,
@@ -13,15 +15,7 @@ TAdvMetroTaskDialog::TAdvMetroTaskDialog(const QString& instruction,
                                          const QString& footer,
                                          QWidget* parent)
     : QDialog(parent) {
-  setObjectName(QStringLiteral("AdvMetroTaskDialogError"));
-  setWindowTitle(QStringLiteral("Vandrel"));
-  setModal(true);
-  setMinimumWidth(420);
-  setMaximumWidth(560);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(24, 20, 24, 16);
-  layout->setSpacing(10);
+  QVBoxLayout* layout = MakeDialogColumn(*this, QStringLiteral("AdvMetroTaskDialogError"));
 
   const auto addLabel = [&](const QString& text, const QString& name, const QString& style) {
     auto* label = new QLabel(text, this);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "TMetroTile.h"
+#include "TWidgetKit.h"
 
 namespace vandrel::app {
 
@@ -15,15 +16,7 @@ TPasswordDialog::TPasswordDialog(const QString& heading,
                                  const QString& cancelCaption,
                                  QWidget* parent)
     : QDialog(parent) {
-  setObjectName(QStringLiteral("PasswordDialogPDF"));
-  setWindowTitle(QStringLiteral("Vandrel"));
-  setModal(true);
-  setMinimumWidth(420);
-  setMaximumWidth(560);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(24, 20, 24, 16);
-  layout->setSpacing(10);
+  QVBoxLayout* layout = MakeDialogColumn(*this, QStringLiteral("PasswordDialogPDF"));
 
   auto* title = new QLabel(heading, this);
   title->setObjectName(QStringLiteral("Instruction"));

@@ -1,8 +1,10 @@
 #include "TWidgetKit.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include "TMetroTile.h"
 
@@ -87,6 +89,18 @@ QToolButton* MakeIconButton(QWidget* parent, const QString& name, const QString&
       "QToolButton:hover { background: #f1f5f9; }"
       "QToolButton:pressed { background: #e3e9ef; }"));
   return button;
+}
+
+QVBoxLayout* MakeDialogColumn(QDialog& dialog, const QString& name) {
+  dialog.setObjectName(name);
+  dialog.setWindowTitle(QStringLiteral("Vandrel"));
+  dialog.setModal(true);
+  dialog.setMinimumWidth(420);
+  dialog.setMaximumWidth(560);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->setContentsMargins(24, 20, 24, 16);
+  layout->setSpacing(10);
+  return layout;
 }
 
 }  // namespace vandrel::app

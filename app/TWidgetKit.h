@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace vandrel::app {
@@ -27,5 +29,8 @@ QString QtFileFilter(const QString& filter);
 QPushButton* MakeResetLink(QWidget* parent, const QString& name);
 // Small square button with a symbol.
 QToolButton* MakeIconButton(QWidget* parent, const QString& name, const QString& symbol);
+// Gives a dialog of the wizard its frame (name, title, modality, width, margins) and
+// returns its column layout, owned by the dialog.
+QVBoxLayout* MakeDialogColumn(QDialog& dialog, const QString& name);
 
 }  // namespace vandrel::app
