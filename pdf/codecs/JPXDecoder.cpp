@@ -95,32 +95,29 @@ uint32_t ReadBigEndian(const std::vector<uint8_t>& bytes, size_t pos, int count)
 
 // Cuts every tile-part length (Psot of an SOT marker) that runs past the end of the
 // data to what is left: OpenJPEG allocates a tile part's declared length before it
-// reads it, so a few damaged bytes could ask for gigabytes. The data are our copy.
+// reads it, so a few damaged bytes could ask for gigabytes. Every SOT marker segment
+// (FF90 with its fixed length 10) is looked for byte by byte rather than by following
+// the markers' lengths, because OpenJPEG skips fill bytes and unknown markers that such
+// a walk would lose step on; coded data never holds FF90, so valid files are untouched.
+// The data are our copy.
 void ClampTilePartLengths(std::vector<uint8_t>& bytes) {
-  const auto start = std::search(bytes.begin(), bytes.end(), kCodestreamStart.begin(),
-                                 kCodestreamStart.end());
-  if (start == bytes.end()) {
-    return;
-  }
-  // The main header's marker segments lead to the first SOT.
-  size_t pos = static_cast<size_t>(start - bytes.begin()) + 2;
-  while (pos + 4 <= bytes.size() && bytes[pos] == 0xFF && bytes[pos + 1] != 0x90) {
-    pos += 2 + ReadBigEndian(bytes, pos + 2, 2);
-  }
+  constexpr std::array<uint8_t, 4> kSotStart = {0xFF, 0x90, 0x00, 0x0A};
   constexpr size_t kSotSize = 12;
-  while (pos + kSotSize <= bytes.size() && bytes[pos] == 0xFF && bytes[pos + 1] == 0x90) {
-    const uint32_t length = ReadBigEndian(bytes, pos + 6, 4);
-    if (length == 0) {
-      return;  // the last tile part, up to the end of the codestream
+  auto at = std::search(bytes.begin(), bytes.end(), kCodestreamStart.begin(),
+                        kCodestreamStart.end());
+  while ((at = std::search(at, bytes.end(), kSotStart.begin(), kSotStart.end())) != bytes.end()) {
+    const auto pos = static_cast<size_t>(at - bytes.begin());
+    if (pos + kSotSize > bytes.size()) {
+      return;
     }
+    const uint32_t length = ReadBigEndian(bytes, pos + 6, 4);
     if (length > bytes.size() - pos) {
       const auto left = static_cast<uint32_t>(bytes.size() - pos);
       for (int i = 0; i < 4; ++i) {
         bytes[pos + 6 + i] = static_cast<uint8_t>(left >> (24 - 8 * i));
       }
-      return;
     }
-    pos += length;
+    at += kSotSize;
   }
 }
 
