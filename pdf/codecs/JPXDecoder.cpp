@@ -18,6 +18,13 @@ constexpr uint32_t kMaxPrecision = 31;
 // a reduced resolution OpenJPEG sizes its code-block structures by the full grid.
 constexpr uint64_t kMaxGridSamples = uint64_t{1} << 31;
 
+// OpenJPEG sets up every tile of the grid while it reads the main header, so
+// a grid of more tiles than this must be backed by at least a tile-part header (SOT
+// and SOD, 14 bytes) per tile; otherwise a few bytes could declare tens of thousands
+// of tiles and keep the decoder busy for seconds.
+constexpr uint64_t kFreeTiles = 4096;
+constexpr uint64_t kTilePartHeaderBytes = 14;
+
 constexpr std::array<uint8_t, 12> kJp2Signature = {0,   0,   0,    0x0C, 'j',  'P',
                                                    ' ', ' ', 0x0D, 0x0A, 0x87, 0x0A};
 constexpr std::array<uint8_t, 4> kCodestreamStart = {0xFF, 0x4F, 0xFF, 0x51};
@@ -121,6 +128,27 @@ void ClampTilePartLengths(std::vector<uint8_t>& bytes) {
   }
 }
 
+// Whether the tile grid the SIZ marker declares is small enough, or backed by enough
+// data, to be set up (see kFreeTiles). SIZ follows the codestream's start directly; a
+// malformed one is left to OpenJPEG to refuse.
+bool TileGridPlausible(const std::vector<uint8_t>& bytes) {
+  const auto start = std::search(bytes.begin(), bytes.end(), kCodestreamStart.begin(),
+                                 kCodestreamStart.end());
+  const auto siz = static_cast<size_t>(start - bytes.begin());
+  if (bytes.size() - siz < 40) {
+    return true;
+  }
+  const auto field = [&](size_t offset) -> uint64_t { return ReadBigEndian(bytes, siz + offset, 4); };
+  const uint64_t width = field(8), height = field(12);
+  const uint64_t tileWidth = field(24), tileHeight = field(28);
+  const uint64_t tileX = field(32), tileY = field(36);
+  if (tileWidth == 0 || tileHeight == 0 || tileX >= width || tileY >= height) {
+    return true;
+  }
+  const uint64_t tiles = CeilDiv(width - tileX, tileWidth) * CeilDiv(height - tileY, tileHeight);
+  return tiles <= kFreeTiles || tiles <= bytes.size() / kTilePartHeaderBytes;
+}
+
 }  // namespace
 
 struct JPXDecoder::Image {
@@ -152,6 +180,9 @@ bool JPXDecoder::ReadHeader() {
              std::equal(kCodestreamStart.begin(), kCodestreamStart.end(), bytes.begin())) {
     format = OPJ_CODEC_J2K;
   } else {
+    return false;
+  }
+  if (!TileGridPlausible(bytes)) {
     return false;
   }
   ClampTilePartLengths(bytes);
