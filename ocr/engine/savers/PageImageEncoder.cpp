@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "JpegPassThrough.h"
+#include "PagePreparer.h"
+
 namespace zidir {
 namespace {
 
@@ -80,11 +83,21 @@ Status encodeBilevel(Pix* pix, EncodedImage& image) {
 
 }  // namespace
 
-Status PageImageEncoder::encode(const Pix* constPage, double dpi, int targetDpi, int quality,
-                                EncodedImage& image) {
-  Pix* page = const_cast<Pix*>(constPage);  // Leptonica is not const-correct; only read
+Status PageImageEncoder::encode(const Pix* decoded, std::span<const uint8_t> sourceJpeg,
+                                double dpi, int targetDpi, int quality, EncodedImage& image) {
+  const bool scaling = targetDpi > 0 && targetDpi < dpi;
+  Pix* source = const_cast<Pix*>(decoded);  // Leptonica is not const-correct; only read
+  if (!scaling && !sourceJpeg.empty() &&
+      embedJpeg(sourceJpeg, pixGetWidth(source), pixGetHeight(source), image)) {
+    return Status::ok();
+  }
+  const PixPtr normalised = PagePreparer::normalise(decoded);
+  if (!normalised) {
+    return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page picture could not be made.");
+  }
+  Pix* page = normalised.get();
   PixPtr scaled;
-  if (targetDpi > 0 && targetDpi < dpi) {
+  if (scaling) {
     const float factor = static_cast<float>(targetDpi / dpi);
     scaled.reset(pixGetDepth(page) == 1 ? pixScaleToGray(page, factor) : pixScale(page, factor, factor));
     if (!scaled) {

@@ -26,6 +26,11 @@ struct SavedPage {
   PageResult result;   // word boxes in pixels of the recognised page
   double dpiX = 300.0;  // resolution of the recognised page
   double dpiY = 300.0;
+  // The picture is kept as it was scanned and shown turned clockwise by these
+  // quarter turns, then straightened by this skew (hundredths of a degree), as
+  // the recognised page was.
+  int quarterTurns = 0;
+  int straightenedHundredths = 0;
   EncodedImage image;  // empty unless the format shows the picture
 };
 
