@@ -121,7 +121,7 @@ bool embedJpeg(std::span<const uint8_t> jpeg, int width, int height, EncodedImag
   image.height = height;
   image.bitsPerComponent = 8;
   image.colourSpace = components == 1 ? "DeviceGray" : "DeviceRGB";
-  image.filter = "DCTDecode";
+  image.filter = "/DCTDecode";
   return true;
 }
 

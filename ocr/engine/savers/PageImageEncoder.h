@@ -3,7 +3,8 @@
 // lossless Flate or as JPEG (ITU-T T.81) at the configured quality, whichever is
 // smaller when the quality is below 100; at quality 100 JPEG is taken only when it
 // is under half the Flate size (photographs), so text scans stay lossless. A page
-// read from a JPEG keeps that JPEG's data when it is shown at its own resolution.
+// read from a JPEG keeps that JPEG's data when it is shown at its own resolution,
+// deflated on top when that makes it smaller.
 #pragma once
 
 #include <cstdint>

@@ -185,7 +185,7 @@ std::string imageDictionary(const EncodedImage& image) {
   std::string d = "/Type /XObject /Subtype /Image /Width " + std::to_string(image.width) +
                   " /Height " + std::to_string(image.height) + " /ColorSpace /" +
                   image.colourSpace + " /BitsPerComponent " +
-                  std::to_string(image.bitsPerComponent) + " /Filter /" + image.filter;
+                  std::to_string(image.bitsPerComponent) + " /Filter " + image.filter;
   if (!image.decodeParms.empty()) {
     d += " /DecodeParms " + image.decodeParms;
   }

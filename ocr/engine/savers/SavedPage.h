@@ -17,7 +17,9 @@ struct EncodedImage {
   int height = 0;
   int bitsPerComponent = 8;
   std::string colourSpace;  // "DeviceGray" or "DeviceRGB"
-  std::string filter;       // "FlateDecode", "DCTDecode" or "CCITTFaxDecode"
+  // The /Filter value: "/FlateDecode", "/DCTDecode", "/CCITTFaxDecode", or
+  // "[/FlateDecode /DCTDecode]" for JPEG data deflated once more.
+  std::string filter;
   std::string decodeParms;  // a PDF dictionary, or empty
   std::string decode;       // a PDF array for /Decode, or empty
 };
