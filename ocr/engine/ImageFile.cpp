@@ -3,6 +3,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "TiffPageJpeg.h"
+
 namespace zidir {
 namespace {
 
@@ -86,6 +88,16 @@ Status ImageFile::decodePage(int page, PixPtr& pix) const {
                                                       " of the image is damaged or truncated.");
   }
   return Status::ok();
+}
+
+std::span<const uint8_t> ImageFile::pageJpeg(int page) const {
+  if (header_.format == ImageFormat::Jpeg && page == 0) {
+    return bytes_;
+  }
+  if (header_.format == ImageFormat::Tiff) {
+    return tiffPageJpeg(bytes_, page);
+  }
+  return {};
 }
 
 }  // namespace zidir

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include "ImageHeaderProbe.h"
@@ -29,6 +30,10 @@ class ImageFile {
   // Decodes one 0-based page. ZIDIR_ERR_DAMAGED_IMAGE when the decoder fails or
   // the page does not have the size its header promised.
   Status decodePage(int page, PixPtr& pix) const;
+
+  // The complete JPEG a 0-based page is decoded from, viewing the file's bytes
+  // (valid while this object lives); empty when the page is not one JPEG.
+  std::span<const uint8_t> pageJpeg(int page) const;
 
  private:
   std::vector<uint8_t> bytes_;

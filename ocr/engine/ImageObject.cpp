@@ -300,8 +300,8 @@ Status ImageObject::recognisedPage(const Saver& saver, SavedPage& page) {
   if (!result_ || !prepared_ || !decoded_) {
     return Status::error(ZIDIR_ERR_NOT_RECOGNIZED);
   }
-  return SavedPageBuilder::build(decoded_.get(), *prepared_, *result_, saver.needsPictures(),
-                                 saver.settings(), page);
+  return SavedPageBuilder::build(decoded_.get(), file_->pageJpeg(page_), *prepared_, *result_,
+                                 saver.needsPictures(), saver.settings(), page);
 }
 
 Status ImageObject::processPages(Saver& saver,

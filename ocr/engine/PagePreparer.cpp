@@ -63,17 +63,6 @@ PixPtr PagePreparer::normalise(const Pix* page) {
   return pix;
 }
 
-PixPtr PagePreparer::picture(const Pix* page, const PreparedPage& prepared) {
-  PixPtr pix = normalise(page);
-  if (pix && prepared.quarterTurns != 0) {
-    pix = OrientationDetector::turn(pix.get(), prepared.quarterTurns);
-  }
-  if (pix && prepared.straightenedHundredths != 0) {
-    pix = Deskewer::straighten(pix.get(), prepared.straightenedHundredths);
-  }
-  return pix;
-}
-
 int PagePreparer::measureSkew(const Pix* page) {
   Pix* source = const_cast<Pix*>(page);
   PixPtr binary(pixGetDepth(source) == 1 ? pixClone(source) : pixConvertTo1(source, 128));

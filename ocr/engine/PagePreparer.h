@@ -41,11 +41,6 @@ class PagePreparer {
   // memory runs out.
   static PixPtr normalise(const Pix* page);
 
-  // The page as the user sees it in a saved document: normalised, turned and
-  // straightened like the prepared page but neither scaled nor cleaned, so the
-  // recognised words (divided by prepared.scale) fall on it; null when out of memory.
-  static PixPtr picture(const Pix* page, const PreparedPage& prepared);
-
   // Leptonica's skew finder on the page (binarised at a fixed level unless it is
   // bilevel already); 0 when it finds no confident angle.
   static int measureSkew(const Pix* page);

@@ -6,6 +6,7 @@
 #include "TvdPDFExceptions.h"
 #include "TvdPageGeometry.h"
 #include "TvdPageRange.h"
+#include "TvdScanJpeg.h"
 #include "TvdTiffProcessor.h"
 
 namespace vandrel::pdf {
@@ -67,17 +68,27 @@ void TvdExProPDFDocument::SaveAsImage(std::string_view aPageRange,
       return;  // an unfinished multi-page file is dropped with its processor
     }
     const TvdExportResolution dpi = GetExportResolution(page, requested);
-    TvdPixelBuffer picture = FRasterizer->RenderPage(GetPDDocument(), page, dpi.hDpi, dpi.vDpi);
+    // A JPEG scan passes on its own data: no decoding here, and no second lossy
+    // encoding when the recognised page is saved.
+    const std::optional<TvdScanJpeg> jpeg = FindScanJpeg(GetPage(page), dpi);
+    const auto addPage = [&](TvdTiffProcessor& tiff) {
+      if (jpeg) {
+        tiff.AddJpegPage(*jpeg, dpi.hDpi, dpi.vDpi);
+      } else {
+        tiff.AddPage(FRasterizer->RenderPage(GetPDDocument(), page, dpi.hDpi, dpi.vDpi), dpi.hDpi,
+                     dpi.vDpi);
+      }
+    };
     if (!multi) {
       TvdTiffProcessor single((location / name).string());
-      single.AddPage(picture, dpi.hDpi, dpi.vDpi);
+      addPage(single);
       single.Commit();
       continue;
     }
     if (!file) {
       file = std::make_unique<TvdTiffProcessor>((location / name).string());
     }
-    file->AddPage(picture, dpi.hDpi, dpi.vDpi);
+    addPage(*file);
   }
   if (file) {
     file->Commit();

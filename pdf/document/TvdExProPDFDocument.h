@@ -4,7 +4,8 @@
 // with a frame per page (itMultiPageTIFF), each page rendered and written before the
 // next is rendered. A page whose content is one scanned image covering it is exported
 // at the scan's own resolution (at least the requested one, at most 600 dpi and 40
-// megapixels); every other page at the requested resolution.
+// megapixels); every other page at the requested resolution. A grey JPEG scan exported
+// pixel for pixel is not rendered: its JPEG data becomes the frame (TvdScanJpeg.h).
 #pragma once
 
 #include <functional>

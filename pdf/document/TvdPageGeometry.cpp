@@ -28,6 +28,8 @@ TvdPageGeometry TvdPageGeometry::Of(const TvdPDPage& Page) {
     if (std::isfinite(w) && std::isfinite(h) && w >= 1 && h >= 1) {
       g.Width = w;
       g.Height = h;
+      g.Left = std::min(box->Left(), box->Right());
+      g.Bottom = std::min(box->Top(), box->Bottom());
     }
   }
   g.Rotate = ((Page.GetRotate() % 360) + 360) % 360;

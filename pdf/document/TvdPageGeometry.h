@@ -12,6 +12,8 @@ struct TvdPageGeometry {
   double Width = 612;   // points, after rotation
   double Height = 792;  // points, after rotation
   int32_t Rotate = 0;   // 0, 90, 180 or 270
+  double Left = 0;      // lower left corner of the box before rotation
+  double Bottom = 0;
 
   static TvdPageGeometry Of(const TvdPDPage& Page);
   // Pixels of the rotated box at that resolution (rounded to nearest, at least 1).

@@ -132,7 +132,7 @@ bool IsTextShowing(const std::string& op) {
 
 }  // namespace
 
-std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page) {
+std::optional<TvdScanImage> FindScanImage(TvdPDPage& Page) {
   TvdPDDictionary* pageDict = Page.GetBaseObject();
   if (pageDict == nullptr || pageDict->LookUp("Annots") != nullptr) {
     return std::nullopt;  // annotations draw on top of the page
@@ -148,7 +148,7 @@ std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page) {
   Matrix ctm = kIdentity;
   std::vector<std::unique_ptr<TvdPDBaseObject>> operands;
   int64_t renderMode = 0;
-  std::optional<TvdExportResolution> found;
+  std::optional<TvdScanImage> found;
   for (int ops = 0; ops < kMaxOperators; ++ops) {
     auto obj = parser.GetObject();
     if (obj->IsEOF()) {
@@ -189,19 +189,21 @@ std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page) {
     } else if (op == "Do") {
       auto* name = operands.empty() ? nullptr : As<TvdPDName>(operands.back().get());
       TvdPDStream* image = name ? LookUpImage(Page, name->GetValue()) : nullptr;
-      if (image == nullptr || found) {
-        return std::nullopt;  // a form, a second image, or nothing drawable
+      if (image == nullptr || found || !Measure(Page, *image, ctm)) {
+        return std::nullopt;  // a form, a second image, nothing drawable, or too small
       }
-      found = Measure(Page, *image, ctm);
-      if (!found) {
-        return std::nullopt;
-      }
+      found = TvdScanImage{image, ctm};
     } else if (IsPainting(op) || (IsTextShowing(op) && renderMode != 3)) {
       return std::nullopt;
     }
     operands.clear();
   }
   return std::nullopt;
+}
+
+std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page) {
+  const auto scan = FindScanImage(Page);
+  return scan ? Measure(Page, *scan->Image, scan->Placed) : std::nullopt;
 }
 
 TvdExportResolution ChooseExportResolution(const TvdPageGeometry& Page,

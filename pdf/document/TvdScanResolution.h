@@ -7,6 +7,7 @@
 // gives up at the first painting operator other than one image.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "TvdPageGeometry.h"
@@ -14,13 +15,24 @@
 namespace vandrel::pdf {
 
 class TvdPDPage;
+class TvdPDStream;
+
+// A page's scan: the image, which belongs to the document, and the matrix
+// [a b c d e f] that places the image's unit square in the page's default space.
+struct TvdScanImage {
+  TvdPDStream* Image = nullptr;
+  std::array<double, 6> Placed{};
+};
+
+// The page's one image when it covers at least 98 % of the box.
+std::optional<TvdScanImage> FindScanImage(TvdPDPage& Page);
 
 struct TvdExportResolution {
   double hDpi = 0;  // along the rotated page's x axis
   double vDpi = 0;  // along its y axis
 };
 
-// The scan's resolution when the page is one image covering at least 98 % of its box.
+// The scan's resolution when the page is such a scan.
 std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page);
 
 // The resolution a page is exported at: the requested one, or for a scan its own

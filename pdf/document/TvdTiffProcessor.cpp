@@ -94,15 +94,7 @@ void TvdTiffProcessor::AddPage(const TvdPixelBuffer& APage, double xDpi, double 
   const FrameKind kind = Classify(APage);
   const auto width = static_cast<uint32_t>(APage.Width);
   const auto height = static_cast<uint32_t>(APage.Height);
-  TIFFSetField(FTiff, TIFFTAG_IMAGEWIDTH, width);
-  TIFFSetField(FTiff, TIFFTAG_IMAGELENGTH, height);
-  TIFFSetField(FTiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(FTiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-  TIFFSetField(FTiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-  TIFFSetField(FTiff, TIFFTAG_XRESOLUTION, static_cast<float>(xDpi));
-  TIFFSetField(FTiff, TIFFTAG_YRESOLUTION, static_cast<float>(yDpi));
-  TIFFSetField(FTiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-  TIFFSetField(FTiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(FPages), uint16_t{0});
+  SetFrameTags(APage.Width, APage.Height, xDpi, yDpi);
   std::vector<uint8_t> line;
   if (kind == FrameKind::Bilevel) {
     TIFFSetField(FTiff, TIFFTAG_BITSPERSAMPLE, 1);
@@ -149,6 +141,41 @@ void TvdTiffProcessor::AddPage(const TvdPixelBuffer& APage, double xDpi, double 
       throw EImageWriteError("Cannot write a page image to " + FPath);
     }
   }
+  FinishFrame();
+}
+
+void TvdTiffProcessor::AddJpegPage(const TvdScanJpeg& AScan, double xDpi, double yDpi) {
+  if (FTiff == nullptr || AScan.Width <= 0 || AScan.Height <= 0 || AScan.Data.empty()) {
+    throw EImageWriteError("Cannot write a page image to " + FPath);
+  }
+  SetFrameTags(AScan.Width, AScan.Height, xDpi, yDpi);
+  TIFFSetField(FTiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(FTiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(FTiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(FTiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+  TIFFSetField(FTiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(AScan.Height));
+  // The strip is a complete JPEG stream with its own tables (TIFF Technical Note 2).
+  TIFFSetField(FTiff, TIFFTAG_JPEGTABLESMODE, 0);
+  if (TIFFWriteRawStrip(FTiff, 0, const_cast<uint8_t*>(AScan.Data.data()),
+                        static_cast<tmsize_t>(AScan.Data.size())) < 0) {
+    throw EImageWriteError("Cannot write a page image to " + FPath);
+  }
+  FinishFrame();
+}
+
+void TvdTiffProcessor::SetFrameTags(int32_t Width, int32_t Height, double xDpi, double yDpi) {
+  TIFFSetField(FTiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(Width));
+  TIFFSetField(FTiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(Height));
+  TIFFSetField(FTiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(FTiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(FTiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(FTiff, TIFFTAG_XRESOLUTION, static_cast<float>(xDpi));
+  TIFFSetField(FTiff, TIFFTAG_YRESOLUTION, static_cast<float>(yDpi));
+  TIFFSetField(FTiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+  TIFFSetField(FTiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(FPages), uint16_t{0});
+}
+
+void TvdTiffProcessor::FinishFrame() {
   if (!TIFFWriteDirectory(FTiff)) {
     throw EImageWriteError("Cannot write a page image to " + FPath);
   }

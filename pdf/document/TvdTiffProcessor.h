@@ -1,7 +1,8 @@
 // Writes page pictures into a TIFF file, one directory per page as each page arrives, so
 // that no more than one page is ever held in memory. Each frame takes the lightest form
 // that keeps every pixel: bilevel pages as CCITT G4, grey pages as 8-bit grey, others as
-// 24-bit RGB (both Deflate-compressed), with the resolution tags set.
+// 24-bit RGB (both Deflate-compressed), with the resolution tags set. A grey JPEG scan
+// is written as it is, its JPEG stream the frame's one strip (JPEG compression).
 //
 // The file is written under a temporary name beside its final path and renamed only by
 // Commit: a failed or abandoned export never leaves a half-written file under the name.
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "TvdPixelBuffer.h"
+#include "TvdScanJpeg.h"
 
 struct tiff;
 
@@ -27,6 +29,8 @@ class TvdTiffProcessor {
   // Appends APage (ARGB32, composited over white) as the next frame. Throws
   // EImageWriteError when the frame cannot be written.
   void AddPage(const TvdPixelBuffer& APage, double xDpi, double yDpi);
+  // Appends AScan's JPEG data unchanged as the next frame; throws as AddPage.
+  void AddJpegPage(const TvdScanJpeg& AScan, double xDpi, double yDpi);
   // Finishes the file and moves it to its path, replacing what was there. Throws
   // EImageWriteError when that fails (the temporary file is then removed).
   void Commit();
@@ -35,6 +39,8 @@ class TvdTiffProcessor {
 
  private:
   void Abandon();
+  void SetFrameTags(int32_t Width, int32_t Height, double xDpi, double yDpi);
+  void FinishFrame();
 
   std::string FPath;
   std::string FTempPath;

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "JpegPassThrough.h"
+#include "PagePreparer.h"
+
 namespace zidir {
 namespace {
 
@@ -63,7 +66,7 @@ Status encodeBilevel(Pix* pix, EncodedImage& image) {
   L_COMP_DATA* cid = nullptr;
   if (pixGenerateCIData(pix, L_G4_ENCODE, 0, 0, &cid) == 0 && cid != nullptr) {
     image.data.assign(cid->datacomp, cid->datacomp + cid->nbytescomp);
-    image.filter = "CCITTFaxDecode";
+    image.filter = "/CCITTFaxDecode";
     // G4 codes black and white runs as such; decoded black is 0, as DeviceGray wants.
     image.decodeParms = "<< /K -1 /Columns " + std::to_string(cid->w) + " /Rows " +
                         std::to_string(cid->h) + " >>";
@@ -71,7 +74,7 @@ Status encodeBilevel(Pix* pix, EncodedImage& image) {
     return Status::ok();
   }
   l_CIDataDestroy(&cid);
-  image.filter = "FlateDecode";
+  image.filter = "/FlateDecode";
   if (!deflateBytes(packSamples(pix), image.data)) {
     return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page picture could not be compressed.");
   }
@@ -80,11 +83,27 @@ Status encodeBilevel(Pix* pix, EncodedImage& image) {
 
 }  // namespace
 
-Status PageImageEncoder::encode(const Pix* constPage, double dpi, int targetDpi, int quality,
-                                EncodedImage& image) {
-  Pix* page = const_cast<Pix*>(constPage);  // Leptonica is not const-correct; only read
+Status PageImageEncoder::encode(const Pix* decoded, std::span<const uint8_t> sourceJpeg,
+                                double dpi, int targetDpi, int quality, EncodedImage& image) {
+  const bool scaling = targetDpi > 0 && targetDpi < dpi;
+  Pix* source = const_cast<Pix*>(decoded);  // Leptonica is not const-correct; only read
+  if (!scaling && !sourceJpeg.empty() &&
+      embedJpeg(sourceJpeg, pixGetWidth(source), pixGetHeight(source), image)) {
+    // The entropy-coded data of a clean scan still deflates by a tenth or so.
+    std::vector<uint8_t> deflated;
+    if (deflateBytes(image.data, deflated) && deflated.size() < image.data.size()) {
+      image.data = std::move(deflated);
+      image.filter = "[/FlateDecode /DCTDecode]";
+    }
+    return Status::ok();
+  }
+  const PixPtr normalised = PagePreparer::normalise(decoded);
+  if (!normalised) {
+    return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page picture could not be made.");
+  }
+  Pix* page = normalised.get();
   PixPtr scaled;
-  if (targetDpi > 0 && targetDpi < dpi) {
+  if (scaling) {
     const float factor = static_cast<float>(targetDpi / dpi);
     scaled.reset(pixGetDepth(page) == 1 ? pixScaleToGray(page, factor) : pixScale(page, factor, factor));
     if (!scaled) {
@@ -115,10 +134,10 @@ Status PageImageEncoder::encode(const Pix* constPage, double dpi, int targetDpi,
       haveJpeg && (quality >= 100 ? jpeg.size * 2 < flate.size() : jpeg.size < flate.size());
   if (takeJpeg) {
     image.data.assign(jpeg.data, jpeg.data + jpeg.size);
-    image.filter = "DCTDecode";
+    image.filter = "/DCTDecode";
   } else {
     image.data = std::move(flate);
-    image.filter = "FlateDecode";
+    image.filter = "/FlateDecode";
   }
   return Status::ok();
 }

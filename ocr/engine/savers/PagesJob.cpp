@@ -104,8 +104,8 @@ Status PagesJob::recognisePage(size_t worker, int page, SavedPage& saved) {
     return status;
   }
   prepared.pix.reset();  // only its geometry is needed from here on
-  return SavedPageBuilder::build(decoded.get(), prepared, std::move(result), pictures_, settings_,
-                                 saved);
+  return SavedPageBuilder::build(decoded.get(), file_.pageJpeg(page), prepared, std::move(result),
+                                 pictures_, settings_, saved);
 }
 
 void PagesJob::work(size_t worker) {

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "GlyphlessFont.h"
+#include "PicturePlacement.h"
 #include "SrgbProfile.h"
 #include "Utf16.h"
 
@@ -123,8 +124,12 @@ size_t wordCodes(const std::string& text, std::string& hex) {
   return glyphs;
 }
 
-std::string pageContent(const SavedPage& page, double widthPt, double heightPt) {
-  std::string out = "q " + number(widthPt) + " 0 0 " + number(heightPt) + " 0 0 cm /Im0 Do Q\n";
+std::string pageContent(const SavedPage& page, double heightPt) {
+  std::string out = "q";
+  for (const double value : pictureMatrix(page)) {
+    out += " " + number(value);
+  }
+  out += " cm /Im0 Do Q\n";
   const double sx = 72.0 / page.dpiX;
   const double sy = 72.0 / page.dpiY;
   std::string text;
@@ -180,7 +185,7 @@ std::string imageDictionary(const EncodedImage& image) {
   std::string d = "/Type /XObject /Subtype /Image /Width " + std::to_string(image.width) +
                   " /Height " + std::to_string(image.height) + " /ColorSpace /" +
                   image.colourSpace + " /BitsPerComponent " +
-                  std::to_string(image.bitsPerComponent) + " /Filter /" + image.filter;
+                  std::to_string(image.bitsPerComponent) + " /Filter " + image.filter;
   if (!image.decodeParms.empty()) {
     d += " /DecodeParms " + image.decodeParms;
   }
@@ -264,7 +269,7 @@ std::string PdfWriter::write(const std::vector<SavedPage>& pages, bool archive) 
                                "] /Resources << /XObject << /Im0 " + ref(image) +
                                " >> /Font << /F1 " + ref(font) + " >> >> /Contents " +
                                ref(content) + " >>");
-    pdf.stream(content, "/Filter /FlateDecode", deflated(pageContent(page, widthPt, heightPt)));
+    pdf.stream(content, "/Filter /FlateDecode", deflated(pageContent(page, heightPt)));
     pdf.stream(image, imageDictionary(page.image),
                std::string(page.image.data.begin(), page.image.data.end()));
   }

@@ -17,7 +17,9 @@ struct EncodedImage {
   int height = 0;
   int bitsPerComponent = 8;
   std::string colourSpace;  // "DeviceGray" or "DeviceRGB"
-  std::string filter;       // "FlateDecode", "DCTDecode" or "CCITTFaxDecode"
+  // The /Filter value: "/FlateDecode", "/DCTDecode", "/CCITTFaxDecode", or
+  // "[/FlateDecode /DCTDecode]" for JPEG data deflated once more.
+  std::string filter;
   std::string decodeParms;  // a PDF dictionary, or empty
   std::string decode;       // a PDF array for /Decode, or empty
 };
@@ -26,6 +28,11 @@ struct SavedPage {
   PageResult result;   // word boxes in pixels of the recognised page
   double dpiX = 300.0;  // resolution of the recognised page
   double dpiY = 300.0;
+  // The picture is kept as it was scanned and shown turned clockwise by these
+  // quarter turns, then straightened by this skew (hundredths of a degree), as
+  // the recognised page was.
+  int quarterTurns = 0;
+  int straightenedHundredths = 0;
   EncodedImage image;  // empty unless the format shows the picture
 };
 

@@ -15,9 +15,9 @@ double resolution(int stated) {
 
 }  // namespace
 
-Status SavedPageBuilder::build(const Pix* decoded, const PreparedPage& prepared,
-                               PageResult result, bool picture, const SaverSettings& settings,
-                               SavedPage& page) {
+Status SavedPageBuilder::build(const Pix* decoded, std::span<const uint8_t> sourceJpeg,
+                               const PreparedPage& prepared, PageResult result, bool picture,
+                               const SaverSettings& settings, SavedPage& page) {
   Pix* source = const_cast<Pix*>(decoded);  // Leptonica's getters are not const-correct
   page.dpiX = resolution(pixGetXRes(source));
   page.dpiY = resolution(pixGetYRes(source));
@@ -29,14 +29,15 @@ Status SavedPageBuilder::build(const Pix* decoded, const PreparedPage& prepared,
   }
   page.result = std::move(result);
   resizePage(page.result, width, height);
+  page.quarterTurns = prepared.quarterTurns;
+  page.straightenedHundredths = prepared.straightenedHundredths;
   if (!picture) {
     return Status::ok();
   }
-  const PixPtr shown = PagePreparer::picture(decoded, prepared);
-  if (!shown) {
-    return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page picture could not be made.");
-  }
-  return PageImageEncoder::encode(shown.get(), page.dpiX, settings.imageDpi,
+  // The picture's own resolution across its rows, which the turns may have moved
+  // to the page's other axis.
+  const double pictureDpi = prepared.quarterTurns % 2 != 0 ? page.dpiY : page.dpiX;
+  return PageImageEncoder::encode(decoded, sourceJpeg, pictureDpi, settings.imageDpi,
                                   settings.imageQuality, page.image);
 }
 

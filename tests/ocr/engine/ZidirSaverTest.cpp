@@ -3,11 +3,15 @@
 // for the code pages.
 #include <Corpus.h>
 #include <iconv.h>
+#include <tiffio.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "ZidirTestSupport.h"
@@ -116,6 +120,112 @@ int wordsPlaced(const std::string& bbox, const std::string& alto, double pixelsP
   }
   EXPECT_EQ(checked, count);
   return placed;
+}
+
+// A page of a PDF rendered in grey by pdftoppm (binary PGM), one byte a pixel.
+struct GreyPage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+GreyPage renderFirstPage(const std::filesystem::path& pdf, int dpi) {
+  const auto stem = pdf.parent_path() / (pdf.stem().string() + "-render");
+  run("pdftoppm -gray -singlefile -f 1 -l 1 -r " + std::to_string(dpi) + " '" + pdf.string() +
+      "' '" + stem.string() + "'");
+  const std::string pgm = readText(stem.string() + ".pgm");
+  GreyPage page;
+  std::istringstream header(pgm);
+  std::string magic;
+  int maximum = 0;
+  header >> magic >> page.width >> page.height >> maximum;
+  const auto start = static_cast<size_t>(header.tellg()) + 1;  // one white space
+  const size_t size = static_cast<size_t>(page.width) * static_cast<size_t>(page.height);
+  EXPECT_EQ(magic, "P5");
+  if (magic == "P5" && pgm.size() >= start + size) {
+    page.pixels.assign(pgm.begin() + static_cast<ptrdiff_t>(start),
+                       pgm.begin() + static_cast<ptrdiff_t>(start + size));
+  }
+  return page;
+}
+
+// The share of the text layer's words of four or more characters (pdftotext -bbox,
+// in points) that sit on their printed words in the rendered page. A word's box spans
+// its line from the top of the tallest letter to the bottom of the deepest, so moved
+// up or down by up to half its height it holds the most ink where it lies on its line;
+// that place must be within a fifth of the box's height of where the box is. A page
+// drawn turned or straightened the wrong way puts many boxes between lines.
+double shareOnPrintedWords(const std::string& bbox, const GreyPage& page, double pixelsPerPoint) {
+  const std::regex wordPattern(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">[^<]{4,}</word>)re");
+  int words = 0;
+  int placed = 0;
+  for (std::sregex_iterator it(bbox.begin(), bbox.end(), wordPattern), end; it != end; ++it) {
+    const int left = std::max(0, static_cast<int>(std::stod((*it)[1]) * pixelsPerPoint));
+    const int top = static_cast<int>(std::lround(std::stod((*it)[2]) * pixelsPerPoint));
+    const int right = std::min(page.width, static_cast<int>(std::stod((*it)[3]) * pixelsPerPoint));
+    const int height = static_cast<int>(std::lround(std::stod((*it)[4]) * pixelsPerPoint)) - top;
+    ++words;
+    const auto inkInRow = [&](int y) {
+      int ink = 0;
+      for (int x = left; x < right; ++x) {
+        ink += page.pixels[static_cast<size_t>(y) * static_cast<size_t>(page.width) +
+                           static_cast<size_t>(x)] < 128;
+      }
+      return ink;
+    };
+    int bestInk = -1;
+    int bestShift = 0;
+    for (int shift = -height / 2; shift <= height / 2; ++shift) {
+      if (top + shift < 0 || top + shift + height > page.height) {
+        continue;
+      }
+      int ink = 0;
+      for (int y = top + shift; y < top + shift + height; ++y) {
+        ink += inkInRow(y);
+      }
+      if (ink > bestInk || (ink == bestInk && std::abs(shift) < std::abs(bestShift))) {
+        bestInk = ink;
+        bestShift = shift;
+      }
+    }
+    placed += bestInk > 0 && std::abs(bestShift) * 5 < height;
+  }
+  return words == 0 ? 0.0 : static_cast<double>(placed) / words;
+}
+
+// A one-page TIFF whose only strip is the JPEG file as it is (JPEG compression, no
+// shared tables), as a page exported from a scanned PDF is written. Grey JPEGs only.
+bool writeJpegTiff(const std::vector<uint8_t>& jpeg, const std::filesystem::path& path) {
+  // The frame header (SOF0) gives the size.
+  size_t at = 2;
+  while (at + 9 < jpeg.size() && jpeg[at + 1] != 0xC0) {
+    at += 2 + (jpeg[at + 2] << 8 | jpeg[at + 3]);
+  }
+  if (at + 9 >= jpeg.size() || jpeg[at + 9] != 1) {
+    return false;
+  }
+  const uint32_t height = jpeg[at + 5] << 8 | jpeg[at + 6];
+  const uint32_t width = jpeg[at + 7] << 8 | jpeg[at + 8];
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  if (tiff == nullptr) {
+    return false;
+  }
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+  TIFFSetField(tiff, TIFFTAG_JPEGTABLESMODE, 0);
+  TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 300.0f);
+  TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 300.0f);
+  const bool written = TIFFWriteRawStrip(tiff, 0, const_cast<uint8_t*>(jpeg.data()),
+                                         static_cast<tmsize_t>(jpeg.size())) >= 0;
+  TIFFClose(tiff);
+  return written;
 }
 
 class SaverTest : public EngineTest {
@@ -348,6 +458,71 @@ TEST_F(SaverTest, EnlargedPagesAreSavedAtTheirOwnSize) {
       "WIDTH=\"" + std::to_string(width) + "\" HEIGHT=\"" + std::to_string(height) + "\"";
   EXPECT_NE(alto.find(pageSize), std::string::npos);
   EXPECT_GE(wordsPlaced(bbox, alto, pixelsPerPoint, 20), 18);
+}
+
+// Straightened and turned pages keep their scanned picture, drawn turned and
+// straightened: a JPEG scan's own data goes into the PDF unchanged, other pages keep
+// their own pixel size and lossless form, and in every case the text layer lies on
+// the printed words of the page as shown.
+TEST_F(SaverTest, ScansAreKeptAndShownStraightened) {
+  enum class Form { AsIs, JpegTurnedAQuarter, JpegInTiff };
+  struct Case {
+    const char* file;
+    const char* language;
+    Form form;
+    bool jpeg;
+  };
+  const Case cases[] = {
+      {"ocr/synth/fr-man-p1.rot-0.7-noise.jpg", "French", Form::AsIs, true},  // colour
+      {"ocr/synth/fr-man-p1.rot-0.7-noise.jpg", "French", Form::JpegTurnedAQuarter, true},
+      {"ocr/synth/pl-man-p1.scanlike-rot3.jpg", "Polish", Form::JpegInTiff, true},  // grey
+      {"ocr/synth/de-cp-p1.rot+1.5.png", "German", Form::AsIs, false},
+  };
+  ASSERT_EQ(setOption("ImgAlizer/SkewAngle", "360"), ZIDIR_OK);
+  ASSERT_EQ(setOption("ImgAlizer/AutoRotate", "1"), ZIDIR_OK);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " form " + std::to_string(static_cast<int>(c.form)));
+    std::filesystem::path source = corpusFile(c.file);
+    VANDREL_REQUIRE_CORPUS_FILE(source);
+    std::filesystem::path loaded = source;
+    if (c.form == Form::JpegTurnedAQuarter) {
+      source = tempDir_ / "turned.jpg";
+      run("jpegtran -rotate 90 -trim -outfile '" + source.string() + "' '" + loaded.string() + "'");
+      loaded = source;
+    } else if (c.form == Form::JpegInTiff) {
+      loaded = tempDir_ / "scan.tif";
+      ASSERT_TRUE(writeJpegTiff(readBytes(source), loaded));
+    }
+    selectLanguages({c.language});
+    ASSERT_EQ(loadFile(loaded), ZIDIR_OK) << lastErrorText();
+    const auto pdf = saveAllPages(1, "scan.pdf");
+
+    const std::string images = run("pdfimages -list '" + pdf.string() + "'");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        images, m, std::regex(R"re(\n +1 +0 +image +([0-9]+) +([0-9]+) +\S+ +\S+ +\S+ +(\S+))re")))
+        << images;
+    if (c.jpeg) {
+      EXPECT_EQ(m[3], "jpeg");
+      run("pdfimages -j -f 1 -l 1 '" + pdf.string() + "' '" + (tempDir_ / "embedded").string() + "'");
+      EXPECT_EQ(readBytes(tempDir_ / "embedded-000.jpg"), readBytes(source));
+    } else {
+      EXPECT_EQ(m[3], "image");  // Flate
+      const auto png = readBytes(source);
+      ASSERT_GT(png.size(), 24u);
+      const auto bigEndian = [&](size_t at) {
+        return png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+      };
+      EXPECT_EQ(std::stoi(m[1]), bigEndian(16));
+      EXPECT_EQ(std::stoi(m[2]), bigEndian(20));
+    }
+
+    constexpr int kRenderDpi = 150;
+    const GreyPage page = renderFirstPage(pdf, kRenderDpi);
+    ASSERT_FALSE(page.pixels.empty());
+    const std::string bbox = run("pdftotext -bbox '" + pdf.string() + "' -");
+    EXPECT_GE(shareOnPrintedWords(bbox, page, kRenderDpi / 72.0), 0.9);
+  }
 }
 
 // The document's mean word confidence: none without words, high for a clean page, and

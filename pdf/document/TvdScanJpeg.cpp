@@ -1,0 +1,113 @@
+#include "TvdScanJpeg.h"
+
+#include <cmath>
+
+#include "ByteSource.h"
+#include "DCTDecoder.h"
+#include "TvdFilterStream.h"
+#include "TvdPDArray.h"
+#include "TvdPDExceptions.h"
+#include "TvdPDPage.h"
+#include "TvdPDStream.h"
+
+namespace vandrel::pdf {
+
+namespace {
+
+constexpr size_t kMaxJpegBytes = size_t{1} << 28;
+constexpr double kMaxOffsetPixels = 0.5;
+
+bool OnlyDctFilter(const TvdPDDictionary& dict) {
+  TvdPDBaseObject* filter = dict.LookUp("Filter");
+  if (auto* array = As<TvdPDArray>(filter)) {
+    filter = array->GetLength() == 1 ? array->Get(0) : nullptr;
+  }
+  auto* name = As<TvdPDName>(filter);
+  return name != nullptr && name->GetValue() == "DCTDecode";
+}
+
+// 8-bit grey samples shown as decoded: no decode array, mask or filter parameters
+// (a ColorTransform entry would change what the data means).
+bool PlainGrey(const TvdPDDictionary& dict) {
+  auto* imageMask = dict.LookUpAs<TvdPDBoolean>("ImageMask");
+  return dict.LookUpName("ColorSpace") == "DeviceGray" &&
+         dict.LookUpInt("BitsPerComponent", 0) == 8 && !(imageMask && imageMask->GetValue()) &&
+         dict.LookUp("Decode") == nullptr && dict.LookUp("DecodeParms") == nullptr &&
+         dict.LookUp("Mask") == nullptr && dict.LookUp("SMask") == nullptr;
+}
+
+// Whether the image's pixels fall one on one onto the exported pixels of an
+// upright page: the unit square spans the box to within half a pixel.
+bool PixelForPixel(const TvdScanImage& scan,
+                   const TvdPageGeometry& page,
+                   TvdExportResolution dpi,
+                   int64_t width,
+                   int64_t height) {
+  const auto [a, b, c, d, e, f] = scan.Placed;
+  const double sx = dpi.hDpi / 72;
+  const double sy = dpi.vDpi / 72;
+  return page.Rotate == 0 && page.PixelWidth(dpi.hDpi) == width &&
+         page.PixelHeight(dpi.vDpi) == height && std::abs(b * sy) < kMaxOffsetPixels &&
+         std::abs(c * sx) < kMaxOffsetPixels && std::abs(a * sx - width) < kMaxOffsetPixels &&
+         std::abs(d * sy - height) < kMaxOffsetPixels &&
+         std::abs((e - page.Left) * sx) < kMaxOffsetPixels &&
+         std::abs((page.Bottom + page.Height - (f + d)) * sy) < kMaxOffsetPixels;
+}
+
+// The bytes under the DCT filter (decrypted when the file is), up to the end of
+// image marker; empty when there is none or the stream cannot be read.
+std::vector<uint8_t> JpegData(TvdPDStream& image) {
+  auto* filter = dynamic_cast<TvdFilterStream*>(image.GetStream());
+  if (filter == nullptr || filter->GetType() != TvdStreamType::stDCT) {
+    return {};
+  }
+  std::vector<uint8_t> data;
+  try {
+    TvdStream* source = filter->GetNextStream();
+    source->Reset();
+    data = source->ReadAll(kMaxJpegBytes + 1);
+    image.Reset();  // the filter reads its source from the start again
+  } catch (const EPDFProcessor&) {
+    return {};
+  }
+  if (data.size() > kMaxJpegBytes) {
+    return {};
+  }
+  // Writers may leave a line end or padding after the marker.
+  size_t end = data.size();
+  while (end >= 2 && !(data[end - 2] == 0xFF && data[end - 1] == 0xD9) && data.size() - end < 64) {
+    --end;
+  }
+  if (end < 4 || data[end - 2] != 0xFF || data[end - 1] != 0xD9) {
+    return {};
+  }
+  data.resize(end);
+  return data;
+}
+
+}  // namespace
+
+std::optional<TvdScanJpeg> FindScanJpeg(TvdPDPage& Page, TvdExportResolution Dpi) {
+  const auto scan = FindScanImage(Page);
+  if (!scan) {
+    return std::nullopt;
+  }
+  const TvdPDDictionary& dict = *scan->Image->GetDict();
+  const int64_t width = dict.LookUpInt("Width", 0);
+  const int64_t height = dict.LookUpInt("Height", 0);
+  if (!OnlyDctFilter(dict) || !PlainGrey(dict) ||
+      !PixelForPixel(*scan, TvdPageGeometry::Of(Page), Dpi, width, height)) {
+    return std::nullopt;
+  }
+  TvdScanJpeg jpeg{JpegData(*scan->Image), static_cast<int32_t>(width),
+                   static_cast<int32_t>(height)};
+  codecs::MemoryByteSource bytes(jpeg.Data);
+  codecs::DCTDecoder decoder(bytes, codecs::DCTOptions{});
+  if (jpeg.Data.empty() || !decoder.ReadHeader() || decoder.Width() != width ||
+      decoder.Height() != height || decoder.Components() != 1) {
+    return std::nullopt;
+  }
+  return jpeg;
+}
+
+}  // namespace vandrel::pdf
