@@ -1,15 +1,43 @@
 // Glyph drawing of the raster device: a glyph's outline becomes the state's path in
 // user space and is painted like any path, so fill colours, patterns, soft masks and
 // blend modes apply to text as to graphics.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
 
+#include "CairoPath.h"
 #include "GlyphOutlines.h"
 #include "TvdPDImageDevice.h"
 #include "TvdPDState.h"
 
 namespace vandrel::pdf {
+
+namespace {
+
+// Filled glyphs are placed on the pixel grid: the origin on whole pixels vertically,
+// so that baselines and horizontal stems stay sharp instead of smeared over two rows,
+// and horizontally on quarter pixels for text under 24 pixels per em, half pixels
+// under 48 and whole pixels above, so that letter spacing stays even. Returns the
+// text space moved by the shift that does so.
+TvdPDMatrix SnappedToPixels(const TvdPDMatrix& textToUser, const cairo_matrix_t& userToPixels) {
+  const cairo_matrix_t text = cairopath::toCairo(textToUser);
+  cairo_matrix_t textToPixels;
+  cairo_matrix_multiply(&textToPixels, &text, &userToPixels);
+  const double em = std::sqrt(std::fabs(textToPixels.xx * textToPixels.yy -
+                                        textToPixels.xy * textToPixels.yx));
+  cairo_matrix_t pixelsToUser = userToPixels;
+  if (!std::isfinite(em) || cairo_matrix_invert(&pixelsToUser) != CAIRO_STATUS_SUCCESS) {
+    return textToUser;
+  }
+  const double steps = em < 24 ? 4 : em < 48 ? 2 : 1;
+  double dx = std::round(textToPixels.x0 * steps) / steps - textToPixels.x0;
+  double dy = std::round(textToPixels.y0) - textToPixels.y0;
+  cairo_matrix_transform_distance(&pixelsToUser, &dx, &dy);
+  return textToUser * TvdPDMatrix(1, 0, 0, 1, dx, dy);
+}
+
+}  // namespace
 
 void TvdPDImageDevice::DrawChar(TvdPDState& state,
                                 double x,
@@ -37,9 +65,12 @@ void TvdPDImageDevice::DrawChar(TvdPDState& state,
   }
   const auto& fm = glyph.Matrix;
   const double size = state.GetFontSize();
-  const TvdPDMatrix toUser = TvdPDMatrix(fm[0], fm[1], fm[2], fm[3], fm[4], fm[5]) *
-                             TvdPDMatrix(size * state.GetHorizScaling(), 0, 0, size, x, y) *
-                             state.GetTextMatrix();
+  TvdPDMatrix textToUser =
+      TvdPDMatrix(size * state.GetHorizScaling(), 0, 0, size, x, y) * state.GetTextMatrix();
+  if (const auto userToPixels = deviceMatrix(state.GetCTM()); mode == 0 && userToPixels) {
+    textToUser = SnappedToPixels(textToUser, *userToPixels);
+  }
+  const TvdPDMatrix toUser = TvdPDMatrix(fm[0], fm[1], fm[2], fm[3], fm[4], fm[5]) * textToUser;
   // Path construction moves the state's current point, which is also the text
   // position; it is put back afterwards.
   const double curX = state.GetCurX();

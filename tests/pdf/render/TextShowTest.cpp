@@ -93,6 +93,30 @@ TEST(TextShowTest, RasterDeviceInksGlyphsByRenderMode) {
   }
 }
 
+// A filled glyph's origin is moved onto the pixel grid (1 pt is 1 px here): whole
+// pixels vertically; horizontally quarter pixels below 24 px a em, half pixels below
+// 48, whole pixels above. Each case draws exactly what its grid position draws.
+TEST(TextShowTest, FilledGlyphOriginsSitOnThePixelGrid) {
+  const auto draw = [](double size, double x, double y) {
+    ContentRun run(kHelvetica);
+    TvdPDImageDevice dev;
+    run.Run({"BT /F1 " + std::to_string(size) + " Tf " + std::to_string(x) + " " +
+             std::to_string(y) + " Td (H) Tj ET"},
+            &dev);
+    return dev.TakePage().Data;
+  };
+  struct Case {
+    double size, x, y, gridX, gridY;
+  };
+  for (const Case c : {Case{10, 20, 30.3, 20, 30}, Case{10, 20, 29.6, 20, 30},
+                       Case{10, 20.1, 30, 20, 30}, Case{10, 20.3, 30, 20.25, 30},
+                       Case{30, 20.3, 30, 20.5, 30}, Case{60, 20.4, 30.4, 20, 30}}) {
+    EXPECT_EQ(draw(c.size, c.x, c.y), draw(c.size, c.gridX, c.gridY))
+        << c.size << " pt at " << c.x << ", " << c.y;
+  }
+  EXPECT_NE(draw(10, 20.25, 30), draw(10, 20, 30)) << "small text keeps quarter pixels";
+}
+
 // The glyph after a TJ adjustment is drawn further right by the adjustment.
 TEST(TextShowTest, TJAdjustmentMovesTheNextGlyph) {
   for (const int adjust : {0, -1000}) {
