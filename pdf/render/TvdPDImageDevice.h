@@ -180,6 +180,11 @@ class TvdPDImageDevice final : public TvdPDExportDevice {
   void composeGroup(const TvdPDState& state, cairo_pattern_t* group, double opacity);
   cairo_operator_t blendOperator(const TvdPDState& state) const;
 
+  // The glyph outlines and masks of the render cache, kept for the whole
+  // document, or without one the device's own; the masks always come from the
+  // owner of the outlines they key on.
+  GlyphOutlines& glyphOutlines();
+  GlyphMaskCache& glyphMasks();
   // Composites the glyph's cached mask in the fill colour when the fill is a
   // flat colour without soft mask; false when it must be drawn as a path.
   bool drawGlyphMask(TvdPDState& state,
@@ -240,8 +245,8 @@ class TvdPDImageDevice final : public TvdPDExportDevice {
   std::vector<Target> FTargets;
   int FNesting = 0;
   std::set<const void*> FInProgress;
+  // Used when no render cache is set.
   std::unique_ptr<GlyphOutlines> FGlyphs;
-  // Masks of FGlyphs' outlines in the sizes and positions they were drawn at.
   std::unique_ptr<GlyphMaskCache> FGlyphMasks;
   // Outlines (in pixels of the target) of the glyphs shown in a clipping mode
   // in the text object in progress, at most kMaxTextClipGlyphs of them.

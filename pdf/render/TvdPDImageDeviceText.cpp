@@ -12,6 +12,7 @@
 #include "GlyphMaskCache.h"
 #include "GlyphOutlines.h"
 #include "TvdPDImageDevice.h"
+#include "TvdPDRenderCache.h"
 #include "TvdPDState.h"
 
 namespace vandrel::pdf {
@@ -33,10 +34,7 @@ void TvdPDImageDevice::DrawChar(TvdPDState& state,
   if (FTargets.empty() || font == nullptr || (!fill && !stroke && !clip)) {
     return;
   }
-  if (!FGlyphs) {
-    FGlyphs = std::make_unique<GlyphOutlines>();
-  }
-  const TvdGlyphOutline glyph = FGlyphs->Find(*font, code, gid, charName);
+  const TvdGlyphOutline glyph = glyphOutlines().Find(*font, code, gid, charName);
   if (glyph.Outline == nullptr || glyph.Outline->IsEmpty()) {
     return;
   }
@@ -99,6 +97,26 @@ void TvdPDImageDevice::DrawChar(TvdPDState& state,
   state.SetCurPoint(curX, curY);
 }
 
+GlyphOutlines& TvdPDImageDevice::glyphOutlines() {
+  if (TvdPDRenderCache* cache = GetRenderCache()) {
+    return cache->GetGlyphOutlines();
+  }
+  if (!FGlyphs) {
+    FGlyphs = std::make_unique<GlyphOutlines>();
+  }
+  return *FGlyphs;
+}
+
+GlyphMaskCache& TvdPDImageDevice::glyphMasks() {
+  if (TvdPDRenderCache* cache = GetRenderCache()) {
+    return cache->GetGlyphMasks();
+  }
+  if (!FGlyphMasks) {
+    FGlyphMasks = std::make_unique<GlyphMaskCache>();
+  }
+  return *FGlyphMasks;
+}
+
 bool TvdPDImageDevice::drawGlyphMask(TvdPDState& state,
                                      const fonts::TvdGlyphDrawingData& outline,
                                      const TvdPDMatrix& glyphToUser) {
@@ -114,11 +132,8 @@ bool TvdPDImageDevice::drawGlyphMask(TvdPDState& state,
   const cairo_matrix_t toUser = cairopath::toCairo(glyphToUser);
   cairo_matrix_t glyphToPixels;
   cairo_matrix_multiply(&glyphToPixels, &toUser, &*userToPixels);
-  if (!FGlyphMasks) {
-    FGlyphMasks = std::make_unique<GlyphMaskCache>();
-  }
   cairo_t* c = cr();
-  const auto placed = FGlyphMasks->Find(outline, glyphToPixels, cairo_get_antialias(c));
+  const auto placed = glyphMasks().Find(outline, glyphToPixels, cairo_get_antialias(c));
   if (!placed) {
     return false;
   }
