@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "CairoPath.h"
+#include "GlyphMaskCache.h"
 #include "GlyphOutlines.h"
 #include "TvdPDColorSpace.h"
 #include "TvdPDState.h"

@@ -26,8 +26,13 @@
 #include "TvdPDExportDevice.h"
 #include "TvdPixelBuffer.h"
 
+namespace vandrel::fonts {
+class TvdGlyphDrawingData;
+}
+
 namespace vandrel::pdf {
 
+class GlyphMaskCache;
 class GlyphOutlines;
 class TvdPDColorSpace;
 class TvdPDDictionary;
@@ -175,6 +180,17 @@ class TvdPDImageDevice final : public TvdPDExportDevice {
   void composeGroup(const TvdPDState& state, cairo_pattern_t* group, double opacity);
   cairo_operator_t blendOperator(const TvdPDState& state) const;
 
+  // The glyph outlines and masks of the render cache, kept for the whole
+  // document, or without one the device's own; the masks always come from the
+  // owner of the outlines they key on.
+  GlyphOutlines& glyphOutlines();
+  GlyphMaskCache& glyphMasks();
+  // Composites the glyph's cached mask in the fill colour when the fill is a
+  // flat colour without soft mask; false when it must be drawn as a path.
+  bool drawGlyphMask(TvdPDState& state,
+                     const fonts::TvdGlyphDrawingData& outline,
+                     const TvdPDMatrix& glyphToUser);
+
   // Nested drawing with the recursion guard; false when refused.
   bool enterNested(const void* key);
   void leaveNested(const void* key);
@@ -229,7 +245,9 @@ class TvdPDImageDevice final : public TvdPDExportDevice {
   std::vector<Target> FTargets;
   int FNesting = 0;
   std::set<const void*> FInProgress;
+  // Used when no render cache is set.
   std::unique_ptr<GlyphOutlines> FGlyphs;
+  std::unique_ptr<GlyphMaskCache> FGlyphMasks;
   // Outlines (in pixels of the target) of the glyphs shown in a clipping mode
   // in the text object in progress, at most kMaxTextClipGlyphs of them.
   static constexpr size_t kMaxTextClipGlyphs = 65536;

@@ -1,4 +1,7 @@
-// Glyph drawing of the raster device: a glyph's outline becomes the state's path in
+// Glyph drawing of the raster device. Plain filled text in a flat colour is
+// composited from glyph masks rasterised once per size and sub-pixel position;
+// everything else (strokes, clipping modes, patterns, soft masks, glyphs too large
+// to cache) takes the path route: the glyph's outline becomes the state's path in
 // user space and is painted like any path, so fill colours, patterns, soft masks and
 // blend modes apply to text as to graphics.
 #include <cmath>
@@ -7,8 +10,10 @@
 #include <utility>
 
 #include "CairoPath.h"
+#include "GlyphMaskCache.h"
 #include "GlyphOutlines.h"
 #include "TvdPDImageDevice.h"
+#include "TvdPDRenderCache.h"
 #include "TvdPDState.h"
 
 namespace vandrel::pdf {
@@ -56,10 +61,7 @@ void TvdPDImageDevice::DrawChar(TvdPDState& state,
   if (FTargets.empty() || font == nullptr || (!fill && !stroke && !clip)) {
     return;
   }
-  if (!FGlyphs) {
-    FGlyphs = std::make_unique<GlyphOutlines>();
-  }
-  const TvdGlyphOutline glyph = FGlyphs->Find(*font, code, gid, charName);
+  const TvdGlyphOutline glyph = glyphOutlines().Find(*font, code, gid, charName);
   if (glyph.Outline == nullptr || glyph.Outline->IsEmpty()) {
     return;
   }
@@ -71,6 +73,9 @@ void TvdPDImageDevice::DrawChar(TvdPDState& state,
     textToUser = SnappedToPixels(textToUser, *userToPixels);
   }
   const TvdPDMatrix toUser = TvdPDMatrix(fm[0], fm[1], fm[2], fm[3], fm[4], fm[5]) * textToUser;
+  if (mode == 0 && drawGlyphMask(state, *glyph.Outline, toUser)) {
+    return;
+  }
   // Path construction moves the state's current point, which is also the text
   // position; it is put back afterwards.
   const double curX = state.GetCurX();
@@ -120,6 +125,55 @@ void TvdPDImageDevice::DrawChar(TvdPDState& state,
   }
   state.ClearPath();
   state.SetCurPoint(curX, curY);
+}
+
+GlyphOutlines& TvdPDImageDevice::glyphOutlines() {
+  if (TvdPDRenderCache* cache = GetRenderCache()) {
+    return cache->GetGlyphOutlines();
+  }
+  if (!FGlyphs) {
+    FGlyphs = std::make_unique<GlyphOutlines>();
+  }
+  return *FGlyphs;
+}
+
+GlyphMaskCache& TvdPDImageDevice::glyphMasks() {
+  if (TvdPDRenderCache* cache = GetRenderCache()) {
+    return cache->GetGlyphMasks();
+  }
+  if (!FGlyphMasks) {
+    FGlyphMasks = std::make_unique<GlyphMaskCache>();
+  }
+  return *FGlyphMasks;
+}
+
+bool TvdPDImageDevice::drawGlyphMask(TvdPDState& state,
+                                     const fonts::TvdGlyphDrawingData& outline,
+                                     const TvdPDMatrix& glyphToUser) {
+  // A soft mask paints through a group of the glyph's extent, a pattern needs
+  // the glyph as a clip: both stay with the path.
+  if (target().SoftMask || isPatternSpace(state.GetFillColorSpace())) {
+    return false;
+  }
+  const std::optional<cairo_matrix_t> userToPixels = deviceMatrix(state.GetCTM());
+  if (!userToPixels) {
+    return false;
+  }
+  const cairo_matrix_t toUser = cairopath::toCairo(glyphToUser);
+  cairo_matrix_t glyphToPixels;
+  cairo_matrix_multiply(&glyphToPixels, &toUser, &*userToPixels);
+  cairo_t* c = cr();
+  const auto placed = glyphMasks().Find(outline, glyphToPixels, cairo_get_antialias(c));
+  if (!placed) {
+    return false;
+  }
+  cairo_save(c);
+  cairo_identity_matrix(c);
+  cairo_set_operator(c, blendOperator(state));
+  setFillSource(state, state.GetFillOpacity());
+  cairo_mask_surface(c, placed->Mask, placed->X, placed->Y);
+  cairo_restore(c);
+  return true;
 }
 
 void TvdPDImageDevice::EndTextObject(TvdPDState&) {

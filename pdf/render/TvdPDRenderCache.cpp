@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "GlyphMaskCache.h"
+#include "GlyphOutlines.h"
 #include "OptionalContent.h"
 #include "TvdPDArray.h"
 #include "TvdPDBaseDoc.h"
@@ -39,6 +41,20 @@ const OptionalContent& TvdPDRenderCache::GetOptionalContent() {
     FOptionalContent = std::make_unique<OptionalContent>(properties);
   }
   return *FOptionalContent;
+}
+
+GlyphOutlines& TvdPDRenderCache::GetGlyphOutlines() {
+  if (!FGlyphOutlines) {
+    FGlyphOutlines = std::make_unique<GlyphOutlines>();
+  }
+  return *FGlyphOutlines;
+}
+
+GlyphMaskCache& TvdPDRenderCache::GetGlyphMasks() {
+  if (!FGlyphMasks) {
+    FGlyphMasks = std::make_unique<GlyphMaskCache>();
+  }
+  return *FGlyphMasks;
 }
 
 TvdPDRenderCache::~TvdPDRenderCache() = default;

@@ -19,6 +19,8 @@
 
 namespace vandrel::pdf {
 
+class GlyphMaskCache;
+class GlyphOutlines;
 class OptionalContent;
 class TvdPDBaseDoc;
 class TvdPDBaseObject;
@@ -101,6 +103,11 @@ class TvdPDRenderCache {
 
   TvdPDRenderBudget& GetBudget() { return FBudget; }
 
+  // The outlines of the fonts' glyphs and the masks they were rasterised into, made
+  // on first use and kept across the pages drawn with this cache.
+  GlyphOutlines& GetGlyphOutlines();
+  GlyphMaskCache& GetGlyphMasks();
+
   // The optional-content states of the document's default configuration, read on
   // first use (without a document or catalog, every group is on).
   const OptionalContent& GetOptionalContent();
@@ -128,6 +135,9 @@ class TvdPDRenderCache {
   size_t FKeptBytes = 0;
   TvdPDRenderBudget FBudget;
   std::unique_ptr<OptionalContent> FOptionalContent;
+  // Declared after the fonts, whose addresses they key on, so they go first.
+  std::unique_ptr<GlyphOutlines> FGlyphOutlines;
+  std::unique_ptr<GlyphMaskCache> FGlyphMasks;
 };
 
 }  // namespace vandrel::pdf
