@@ -20,11 +20,12 @@ namespace vandrel::pdf {
 
 namespace {
 
-// Filled glyphs are placed on the pixel grid: the origin on whole pixels vertically,
-// so that baselines and horizontal stems stay sharp instead of smeared over two rows,
-// and horizontally on quarter pixels for text under 24 pixels per em, half pixels
-// under 48 and whole pixels above, so that letter spacing stays even. Returns the
-// text space moved by the shift that does so.
+// Glyphs that are filled or clip (stroked ones are drawn as lines) are placed on the
+// pixel grid: the origin on whole pixels vertically, so that baselines and horizontal
+// stems stay sharp instead of smeared over two rows, and horizontally on quarter
+// pixels for text under 24 pixels per em, half pixels under 48 and whole pixels
+// above, so that letter spacing stays even; a clip by text matches the same text
+// filled. Returns the text space moved by the shift that does so.
 TvdPDMatrix SnappedToPixels(const TvdPDMatrix& textToUser, const cairo_matrix_t& userToPixels) {
   const cairo_matrix_t text = cairopath::toCairo(textToUser);
   cairo_matrix_t textToPixels;
@@ -69,7 +70,7 @@ void TvdPDImageDevice::DrawChar(TvdPDState& state,
   const double size = state.GetFontSize();
   TvdPDMatrix textToUser =
       TvdPDMatrix(size * state.GetHorizScaling(), 0, 0, size, x, y) * state.GetTextMatrix();
-  if (const auto userToPixels = deviceMatrix(state.GetCTM()); mode == 0 && userToPixels) {
+  if (const auto userToPixels = deviceMatrix(state.GetCTM()); !stroke && userToPixels) {
     textToUser = SnappedToPixels(textToUser, *userToPixels);
   }
   const TvdPDMatrix toUser = TvdPDMatrix(fm[0], fm[1], fm[2], fm[3], fm[4], fm[5]) * textToUser;
