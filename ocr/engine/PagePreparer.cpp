@@ -159,6 +159,9 @@ Status PagePreparer::applySettings(PreparedPage& prepared, const Checkpoint& che
   }
   // The page is binarised once; every later step judges the page from this
   // binary and keeps it in step with the page (turned, straightened, cleaned).
+  if (stopped(5)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
   PixPtr binary = binarise(page.get());
   if (!binary) {
     return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be binarised.");
@@ -176,6 +179,9 @@ Status PagePreparer::applySettings(PreparedPage& prepared, const Checkpoint& che
     return Status::error(ZIDIR_ERR_JOB_STOPPED);
   }
   const int textHeight = PageScaler::medianTextHeight(binary.get());
+  if (stopped(20)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
   if (s.noiseFilter && !NoiseFilter::clean(page, binary, textHeight)) {
     return Status::error(ZIDIR_ERR_OUT_OF_MEMORY, "The page could not be cleaned.");
   }
@@ -200,6 +206,9 @@ Status PagePreparer::applySettings(PreparedPage& prepared, const Checkpoint& che
     return Status::error(ZIDIR_ERR_JOB_STOPPED);
   }
   prepared.skewHundredths = measureSkew(binary.get());
+  if (stopped(50)) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
   if (Deskewer::wanted(prepared.skewHundredths, s.skewAngle)) {
     prepared.straightenedHundredths = prepared.skewHundredths;
     status =
