@@ -239,7 +239,15 @@ TEST(RealEngine, WindowAnswersWithin100MsAllThroughARecognition) {
   EXPECT_LT(longest, 100);
 }
 
-// Stop ends the job within half a second, whether the engine is still preparing
+// How soon a stop must land. Under AddressSanitizer the engine's own preparation
+// steps run about twice as slow, and so does the wait for their next checkpoint.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kStopLimitMs = 1000;
+#else
+constexpr qint64 kStopLimitMs = 500;
+#endif
+
+// Stop ends the job within half a second (uninstrumented), whether the engine is still preparing
 // the page or already reading its words, and step 3 can recognise the page again.
 // (During the recogniser's layout analysis, between the two, the engine can only
 // stop once that analysis is done.)
@@ -280,7 +288,7 @@ TEST(RealEngine, StopEndsARunWithinHalfASecondAndTheStepStaysUsable) {
     const qint64 took = sinceStop.elapsed();
     std::printf("stopped while %s in %lld ms\n", reading ? "reading" : "preparing",
                 static_cast<long long>(took));
-    EXPECT_LT(took, 500);
+    EXPECT_LT(took, kStopLimitMs);
     EXPECT_EQ(wizard.Sink.Messages, std::vector<QString>{wizard.Form->LangStrings[26]});
     EXPECT_TRUE(wizard.Tile("AdvMetroTilePreviewCancel")->isEnabled());
     EXPECT_TRUE(wizard.Tile("AdvMetroTilePreviewBack")->isEnabled());
@@ -311,7 +319,7 @@ TEST(RealEngine, StopEndsARunWithinHalfASecondAndTheStepStaysUsable) {
   watch.stop();
   std::printf("closed during a run in %lld ms\n", static_cast<long long>(closing));
   EXPECT_GE(closing, 0);
-  EXPECT_LT(closing, 500);
+  EXPECT_LT(closing, kStopLimitMs);
   EXPECT_EQ(wizard.Sink.Messages, std::vector<QString>{});
 }
 
