@@ -300,7 +300,7 @@ Status ImageObject::recognisedPage(const Saver& saver, SavedPage& page) {
   if (!result_ || !prepared_ || !decoded_) {
     return Status::error(ZIDIR_ERR_NOT_RECOGNIZED);
   }
-  return SavedPageBuilder::build(decoded_.get(), file_->pageJpeg(page_), *prepared_, *result_,
+  return SavedPageBuilder::build(decoded_.get(), *file_, page_, *prepared_, *result_,
                                  saver.needsPictures(), saver.settings(), page);
 }
 

@@ -104,7 +104,7 @@ Status PagesJob::recognisePage(size_t worker, int page, SavedPage& saved) {
     return status;
   }
   prepared.pix.reset();  // only its geometry is needed from here on
-  return SavedPageBuilder::build(decoded.get(), file_.pageJpeg(page), prepared, std::move(result),
+  return SavedPageBuilder::build(decoded.get(), file_, page, prepared, std::move(result),
                                  pictures_, settings_, saved);
 }
 

@@ -15,7 +15,7 @@ double resolution(int stated) {
 
 }  // namespace
 
-Status SavedPageBuilder::build(const Pix* decoded, std::span<const uint8_t> sourceJpeg,
+Status SavedPageBuilder::build(const Pix* decoded, const ImageFile& file, int pageIndex,
                                const PreparedPage& prepared, PageResult result, bool picture,
                                const SaverSettings& settings, SavedPage& page) {
   Pix* source = const_cast<Pix*>(decoded);  // Leptonica's getters are not const-correct
@@ -37,7 +37,7 @@ Status SavedPageBuilder::build(const Pix* decoded, std::span<const uint8_t> sour
   // The picture's own resolution across its rows, which the turns may have moved
   // to the page's other axis.
   const double pictureDpi = prepared.quarterTurns % 2 != 0 ? page.dpiY : page.dpiX;
-  return PageImageEncoder::encode(decoded, sourceJpeg, pictureDpi, settings.imageDpi,
+  return PageImageEncoder::encode(decoded, file.pageJpeg(pageIndex), pictureDpi, settings.imageDpi,
                                   settings.imageQuality, page.image);
 }
 

@@ -5,9 +5,7 @@
 // recognised page.
 #pragma once
 
-#include <cstdint>
-#include <span>
-
+#include "ImageFile.h"
 #include "PagePreparer.h"
 #include "SavedPage.h"
 #include "Status.h"
@@ -16,9 +14,9 @@ namespace zidir {
 
 class SavedPageBuilder {
  public:
-  // decoded: the page as read from the file; sourceJpeg: the JPEG it was decoded
-  // from, or empty; prepared: what was recognised.
-  static Status build(const Pix* decoded, std::span<const uint8_t> sourceJpeg,
+  // decoded: page `pageIndex` of `file` as read; prepared: what was recognised. The
+  // file is asked for the page's own JPEG only when a picture is stored.
+  static Status build(const Pix* decoded, const ImageFile& file, int pageIndex,
                       const PreparedPage& prepared, PageResult result, bool picture,
                       const SaverSettings& settings, SavedPage& page);
 };
