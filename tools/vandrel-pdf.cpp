@@ -180,7 +180,7 @@ int Render(const RenderArgs& args) {
       path.replace(placeholder, 2, std::to_string(page));
     }
     std::optional<TvdPixelBuffer> picture = renderer.RenderPage(page, args.dpi, args.dpi);
-    if (!picture || picture->Width <= 0 || !WritePng(*picture, path)) {
+    if (!picture || picture->Width <= 0 || !WritePng(*picture, args.dpi, path)) {
       std::fprintf(stderr, "Cannot write %s\n", path.c_str());
       return 1;
     }
