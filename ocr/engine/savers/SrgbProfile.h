@@ -1,5 +1,4 @@
-// The sRGB ICC profile that PDF/A output intents embed, built into the library
-// from the system's colour profile at build time.
+// The sRGB ICC profile that PDF/A output intents embed.
 #pragma once
 
 #include <cstdint>
