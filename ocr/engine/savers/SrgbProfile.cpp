@@ -10,7 +10,7 @@ namespace {
 // connection space as a matrix and one tone curve shared by the three channels. It is
 // built here rather than read from a system file because the common system copies
 // carry large tables that every PDF/A file would embed for nothing.
-constexpr int kCurvePoints = 1024;
+constexpr int kCurvePoints = 256;
 
 struct Xyz {
   double x, y, z;
