@@ -6,6 +6,7 @@
 #include "TvdPDFExceptions.h"
 #include "TvdPageGeometry.h"
 #include "TvdPageRange.h"
+#include "TvdScanBits.h"
 #include "TvdScanJpeg.h"
 #include "TvdTiffProcessor.h"
 
@@ -68,12 +69,20 @@ void TvdExProPDFDocument::SaveAsImage(std::string_view aPageRange,
       return;  // an unfinished multi-page file is dropped with its processor
     }
     const TvdExportResolution dpi = GetExportResolution(page, requested);
+    const TvdPageGeometry geometry = TvdPageGeometry::Of(GetPage(page));
+    const std::optional<TvdScanImage> scan = FindScanImage(GetPage(page));
     // A JPEG scan passes on its own data: no decoding here, and no second lossy
-    // encoding when the recognised page is saved.
-    const std::optional<TvdScanJpeg> jpeg = FindScanJpeg(GetPage(page), dpi);
+    // encoding when the recognised page is saved. A bilevel scan passes on its
+    // decoded bits: drawing the page would give the same bits at many times the cost.
+    const std::optional<TvdScanJpeg> jpeg =
+        scan ? FindScanJpeg(*scan, geometry, dpi) : std::nullopt;
+    const std::optional<TvdScanBits> bits =
+        scan && !jpeg ? FindScanBits(*scan, geometry, dpi) : std::nullopt;
     const auto addPage = [&](TvdTiffProcessor& tiff) {
       if (jpeg) {
         tiff.AddJpegPage(*jpeg, dpi.hDpi, dpi.vDpi);
+      } else if (bits) {
+        tiff.AddBilevelPage(*bits, dpi.hDpi, dpi.vDpi);
       } else {
         tiff.AddPage(FRasterizer->RenderPage(GetPDDocument(), page, dpi.hDpi, dpi.vDpi), dpi.hDpi,
                      dpi.vDpi);

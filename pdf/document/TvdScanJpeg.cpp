@@ -1,13 +1,10 @@
 #include "TvdScanJpeg.h"
 
-#include <cmath>
-
 #include "ByteSource.h"
 #include "DCTDecoder.h"
 #include "TvdFilterStream.h"
 #include "TvdPDArray.h"
 #include "TvdPDExceptions.h"
-#include "TvdPDPage.h"
 #include "TvdPDStream.h"
 
 namespace vandrel::pdf {
@@ -15,7 +12,6 @@ namespace vandrel::pdf {
 namespace {
 
 constexpr size_t kMaxJpegBytes = size_t{1} << 28;
-constexpr double kMaxOffsetPixels = 0.5;
 
 bool OnlyDctFilter(const TvdPDDictionary& dict) {
   TvdPDBaseObject* filter = dict.LookUp("Filter");
@@ -34,24 +30,6 @@ bool PlainGrey(const TvdPDDictionary& dict) {
          dict.LookUpInt("BitsPerComponent", 0) == 8 && !(imageMask && imageMask->GetValue()) &&
          dict.LookUp("Decode") == nullptr && dict.LookUp("DecodeParms") == nullptr &&
          dict.LookUp("Mask") == nullptr && dict.LookUp("SMask") == nullptr;
-}
-
-// Whether the image's pixels fall one on one onto the exported pixels of an
-// upright page: the unit square spans the box to within half a pixel.
-bool PixelForPixel(const TvdScanImage& scan,
-                   const TvdPageGeometry& page,
-                   TvdExportResolution dpi,
-                   int64_t width,
-                   int64_t height) {
-  const auto [a, b, c, d, e, f] = scan.Placed;
-  const double sx = dpi.hDpi / 72;
-  const double sy = dpi.vDpi / 72;
-  return page.Rotate == 0 && page.PixelWidth(dpi.hDpi) == width &&
-         page.PixelHeight(dpi.vDpi) == height && std::abs(b * sy) < kMaxOffsetPixels &&
-         std::abs(c * sx) < kMaxOffsetPixels && std::abs(a * sx - width) < kMaxOffsetPixels &&
-         std::abs(d * sy - height) < kMaxOffsetPixels &&
-         std::abs((e - page.Left) * sx) < kMaxOffsetPixels &&
-         std::abs((page.Bottom + page.Height - (f + d)) * sy) < kMaxOffsetPixels;
 }
 
 // The bytes under the DCT filter (decrypted when the file is), up to the end of
@@ -87,19 +65,16 @@ std::vector<uint8_t> JpegData(TvdPDStream& image) {
 
 }  // namespace
 
-std::optional<TvdScanJpeg> FindScanJpeg(TvdPDPage& Page, TvdExportResolution Dpi) {
-  const auto scan = FindScanImage(Page);
-  if (!scan) {
-    return std::nullopt;
-  }
-  const TvdPDDictionary& dict = *scan->Image->GetDict();
+std::optional<TvdScanJpeg> FindScanJpeg(const TvdScanImage& Scan, const TvdPageGeometry& Page,
+                                        TvdExportResolution Dpi) {
+  const TvdPDDictionary& dict = *Scan.Image->GetDict();
   const int64_t width = dict.LookUpInt("Width", 0);
   const int64_t height = dict.LookUpInt("Height", 0);
   if (!OnlyDctFilter(dict) || !PlainGrey(dict) ||
-      !PixelForPixel(*scan, TvdPageGeometry::Of(Page), Dpi, width, height)) {
+      !ShownPixelForPixel(Scan, Page, Dpi, width, height)) {
     return std::nullopt;
   }
-  TvdScanJpeg jpeg{JpegData(*scan->Image), static_cast<int32_t>(width),
+  TvdScanJpeg jpeg{JpegData(*Scan.Image), static_cast<int32_t>(width),
                    static_cast<int32_t>(height)};
   codecs::MemoryByteSource bytes(jpeg.Data);
   codecs::DCTDecoder decoder(bytes, codecs::DCTOptions{});

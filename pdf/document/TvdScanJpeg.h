@@ -12,17 +12,16 @@
 
 namespace vandrel::pdf {
 
-class TvdPDPage;
-
 struct TvdScanJpeg {
   std::vector<uint8_t> Data;  // a complete JPEG stream (ITU-T T.81), one component
   int32_t Width = 0;
   int32_t Height = 0;
 };
 
-// The scan's JPEG when the page exported at Dpi shows exactly that image; empty
-// otherwise (other filters, colour, masks, decode arrays, a turned or offset
-// placement, another size, damaged data).
-std::optional<TvdScanJpeg> FindScanJpeg(TvdPDPage& Page, TvdExportResolution Dpi);
+// The scan's JPEG when Scan, on a page of that geometry exported at Dpi, shows exactly
+// its image; empty otherwise (other filters, colour, masks, decode arrays, a turned or
+// offset placement, another size, damaged data).
+std::optional<TvdScanJpeg> FindScanJpeg(const TvdScanImage& Scan, const TvdPageGeometry& Page,
+                                        TvdExportResolution Dpi);
 
 }  // namespace vandrel::pdf

@@ -22,6 +22,7 @@ constexpr double kMinCoverage = 0.98;
 constexpr double kMinScanDpi = 72;  // below it a scan is drawn at the requested resolution
 constexpr double kMaxScanDpi = 600;
 constexpr double kMaxPixels = 40e6;
+constexpr double kMaxOffsetPixels = 0.5;  // of a scan shown pixel for pixel
 
 // [a b c d e f], row-vector convention: x' = a x + c y + e, y' = b x + d y + f.
 using Matrix = std::array<double, 6>;
@@ -199,6 +200,19 @@ std::optional<TvdScanImage> FindScanImage(TvdPDPage& Page) {
     operands.clear();
   }
   return std::nullopt;
+}
+
+bool ShownPixelForPixel(const TvdScanImage& Scan, const TvdPageGeometry& Page,
+                        TvdExportResolution Dpi, int64_t Width, int64_t Height) {
+  const auto [a, b, c, d, e, f] = Scan.Placed;
+  const double sx = Dpi.hDpi / 72;
+  const double sy = Dpi.vDpi / 72;
+  return Page.Rotate == 0 && Page.PixelWidth(Dpi.hDpi) == Width &&
+         Page.PixelHeight(Dpi.vDpi) == Height && std::abs(b * sy) < kMaxOffsetPixels &&
+         std::abs(c * sx) < kMaxOffsetPixels && std::abs(a * sx - Width) < kMaxOffsetPixels &&
+         std::abs(d * sy - Height) < kMaxOffsetPixels &&
+         std::abs((e - Page.Left) * sx) < kMaxOffsetPixels &&
+         std::abs((Page.Bottom + Page.Height - (f + d)) * sy) < kMaxOffsetPixels;
 }
 
 std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page) {

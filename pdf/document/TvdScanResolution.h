@@ -17,6 +17,11 @@ namespace vandrel::pdf {
 class TvdPDPage;
 class TvdPDStream;
 
+struct TvdExportResolution {
+  double hDpi = 0;  // along the rotated page's x axis
+  double vDpi = 0;  // along its y axis
+};
+
 // A page's scan: the image, which belongs to the document, and the matrix
 // [a b c d e f] that places the image's unit square in the page's default space.
 struct TvdScanImage {
@@ -27,10 +32,10 @@ struct TvdScanImage {
 // The page's one image when it covers at least 98 % of the box.
 std::optional<TvdScanImage> FindScanImage(TvdPDPage& Page);
 
-struct TvdExportResolution {
-  double hDpi = 0;  // along the rotated page's x axis
-  double vDpi = 0;  // along its y axis
-};
+// Whether Scan's pixels, Width by Height, fall one on one onto the pixels of the
+// upright page exported at Dpi: its unit square spans the box to within half a pixel.
+bool ShownPixelForPixel(const TvdScanImage& Scan, const TvdPageGeometry& Page,
+                        TvdExportResolution Dpi, int64_t Width, int64_t Height);
 
 // The scan's resolution when the page is such a scan.
 std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page);

@@ -93,16 +93,10 @@ void TvdTiffProcessor::AddPage(const TvdPixelBuffer& APage, double xDpi, double 
   }
   const FrameKind kind = Classify(APage);
   const auto width = static_cast<uint32_t>(APage.Width);
-  const auto height = static_cast<uint32_t>(APage.Height);
   SetFrameTags(APage.Width, APage.Height, xDpi, yDpi);
   std::vector<uint8_t> line;
   if (kind == FrameKind::Bilevel) {
-    TIFFSetField(FTiff, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(FTiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(FTiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(FTiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(FTiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
-    TIFFSetField(FTiff, TIFFTAG_ROWSPERSTRIP, height);
+    SetBilevelTags(APage.Height);
     line.resize((width + 7) / 8);
   } else {
     const int samples = kind == FrameKind::Grey ? 1 : 3;
@@ -137,11 +131,42 @@ void TvdTiffProcessor::AddPage(const TvdPixelBuffer& APage, double xDpi, double 
         }
       }
     }
-    if (TIFFWriteScanline(FTiff, line.data(), static_cast<uint32_t>(y), 0) < 0) {
-      throw EImageWriteError("Cannot write a page image to " + FPath);
-    }
+    WriteRow(line.data(), y);
   }
   FinishFrame();
+}
+
+void TvdTiffProcessor::AddBilevelPage(const TvdScanBits& AScan, double xDpi, double yDpi) {
+  const size_t stride = static_cast<size_t>(AScan.Width + 7) / 8;
+  if (FTiff == nullptr || AScan.Width <= 0 || AScan.Height <= 0 ||
+      AScan.Rows.size() != stride * static_cast<size_t>(AScan.Height)) {
+    throw EImageWriteError("Cannot write a page image to " + FPath);
+  }
+  SetFrameTags(AScan.Width, AScan.Height, xDpi, yDpi);
+  SetBilevelTags(AScan.Height);
+  std::vector<uint8_t> line(stride);  // libtiff's coders may change the row they are given
+  for (int32_t y = 0; y < AScan.Height; ++y) {
+    const auto row = AScan.Rows.begin() + static_cast<ptrdiff_t>(stride * static_cast<size_t>(y));
+    std::copy(row, row + static_cast<ptrdiff_t>(stride), line.begin());
+    WriteRow(line.data(), y);
+  }
+  FinishFrame();
+}
+
+// Rows of 1 bit a pixel, 1 for black, in one CCITT G4 strip.
+void TvdTiffProcessor::SetBilevelTags(int32_t Height) {
+  TIFFSetField(FTiff, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(FTiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(FTiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(FTiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+  TIFFSetField(FTiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
+  TIFFSetField(FTiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(Height));
+}
+
+void TvdTiffProcessor::WriteRow(uint8_t* Row, int32_t y) {
+  if (TIFFWriteScanline(FTiff, Row, static_cast<uint32_t>(y), 0) < 0) {
+    throw EImageWriteError("Cannot write a page image to " + FPath);
+  }
 }
 
 void TvdTiffProcessor::AddJpegPage(const TvdScanJpeg& AScan, double xDpi, double yDpi) {

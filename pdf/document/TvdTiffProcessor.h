@@ -11,6 +11,7 @@
 #include <string>
 
 #include "TvdPixelBuffer.h"
+#include "TvdScanBits.h"
 #include "TvdScanJpeg.h"
 
 struct tiff;
@@ -31,6 +32,8 @@ class TvdTiffProcessor {
   void AddPage(const TvdPixelBuffer& APage, double xDpi, double yDpi);
   // Appends AScan's JPEG data unchanged as the next frame; throws as AddPage.
   void AddJpegPage(const TvdScanJpeg& AScan, double xDpi, double yDpi);
+  // Appends AScan's bits as the next frame, CCITT G4 coded; throws as AddPage.
+  void AddBilevelPage(const TvdScanBits& AScan, double xDpi, double yDpi);
   // Finishes the file and moves it to its path, replacing what was there. Throws
   // EImageWriteError when that fails (the temporary file is then removed).
   void Commit();
@@ -40,6 +43,8 @@ class TvdTiffProcessor {
  private:
   void Abandon();
   void SetFrameTags(int32_t Width, int32_t Height, double xDpi, double yDpi);
+  void SetBilevelTags(int32_t Height);
+  void WriteRow(uint8_t* Row, int32_t y);
   void FinishFrame();
 
   std::string FPath;

@@ -3,6 +3,7 @@
 // JPEG data.
 #include <gtest/gtest.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -69,6 +70,14 @@ std::string G4(const std::vector<uint8_t>& bits, uint32_t w, uint32_t h, const f
   return raw;
 }
 
+std::string Deflated(const std::vector<uint8_t>& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string out(size, '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &size, data.data(), static_cast<uLong>(data.size()));
+  out.resize(size);
+  return out;
+}
+
 // A PDF of one Letter page drawing Im0 with the given content, Im0 being the image
 // data with the given dictionary entries.
 std::string OneImagePage(const std::string& content, const std::string& image,
@@ -124,6 +133,8 @@ std::string RawStrip(const fs::path& tiffPath) {
 
 }  // namespace
 
+// A bilevel scan, however it is coded, comes out at its own resolution as CCITT G4
+// with every pixel as the scan has it.
 TEST(ScanExport, BilevelScanKeepsItsResolutionAndEveryPixel) {
   const fs::path dir = fs::temp_directory_path() / ("vandrel-scan-" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -131,44 +142,45 @@ TEST(ScanExport, BilevelScanKeepsItsResolutionAndEveryPixel) {
   const uint32_t w = 2550;
   const uint32_t h = 3300;
   const std::vector<uint8_t> bits = ScanBits(w, h);
-  const std::string g4 = G4(bits, w, h, dir / "source.tif");
-
-  PdfBuilder b;
-  b.Obj(1, "<< /Type /Catalog /Pages 2 0 R >>")
-      .Obj(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
-      .Obj(3,
-           "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R"
-           " /Resources << /XObject << /Im0 5 0 R >> >> >>")
-      .Stream(4, "", "q 612 0 0 792 0 0 cm /Im0 Do Q")
-      .Stream(5,
-              "/Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " +
-                  std::to_string(h) +
-                  " /BitsPerComponent 1 /ColorSpace /DeviceGray /Filter /CCITTFaxDecode"
-                  " /DecodeParms << /K -1 /Columns " +
-                  std::to_string(w) + " /Rows " + std::to_string(h) + " >>",
-              g4)
-      .ClassicXRef("/Size 6 /Root 1 0 R");
-  std::ofstream(dir / "scan.pdf", std::ios::binary) << b.Data();
-
-  TvdPDFDocument doc;
-  ASSERT_TRUE(doc.LoadFromFile((dir / "scan.pdf").string()));
-  const TvdImageProperties at100{100, 100};
-  doc.SaveAsImage("", TvdImageType::itSinglePageTIFF, dir.string(), "", &at100);
-  auto frames = ReadTiffFrames((dir / "scan_Page_1.tiff").string());
-  ASSERT_EQ(frames.size(), 1u);
-  const auto& f = frames[0];
-  EXPECT_EQ(f.Compression, COMPRESSION_CCITTFAX4);
-  EXPECT_EQ(f.XResolution, 300);
-  ASSERT_EQ(f.Width, w);
-  ASSERT_EQ(f.Height, h);
-  size_t differing = 0;
-  for (uint32_t y = 0; y < h; ++y) {
-    for (uint32_t x = 0; x < w; ++x) {
-      const bool black = (bits[y * ((w + 7) / 8) + x / 8] & (0x80 >> (x % 8))) != 0;
-      differing += (f.GreyAt(x, y) == 0) != black ? 1 : 0;
+  const std::string size = "/Width " + std::to_string(w) + " /Height " + std::to_string(h) +
+                           " /BitsPerComponent 1 /ColorSpace /DeviceGray ";
+  struct Case {
+    const char* what;
+    std::string image;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"CCITT G4",
+       size + "/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns " + std::to_string(w) +
+           " /Rows " + std::to_string(h) + " >>",
+       G4(bits, w, h, dir / "source.tif")},
+      {"Flate, 1 is black by its decode array", size + "/Decode [1 0] /Filter /FlateDecode",
+       Deflated(bits)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir / "scan.pdf", std::ios::binary)
+        << OneImagePage("q 612 0 0 792 0 0 cm /Im0 Do Q", c.image, c.data);
+    TvdPDFDocument doc;
+    ASSERT_TRUE(doc.LoadFromFile((dir / "scan.pdf").string()));
+    const TvdImageProperties at100{100, 100};
+    doc.SaveAsImage("", TvdImageType::itSinglePageTIFF, dir.string(), "", &at100);
+    auto frames = ReadTiffFrames((dir / "scan_Page_1.tiff").string());
+    ASSERT_EQ(frames.size(), 1u);
+    const auto& f = frames[0];
+    EXPECT_EQ(f.Compression, COMPRESSION_CCITTFAX4);
+    EXPECT_EQ(f.XResolution, 300);
+    ASSERT_EQ(f.Width, w);
+    ASSERT_EQ(f.Height, h);
+    size_t differing = 0;
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        const bool black = (bits[y * ((w + 7) / 8) + x / 8] & (0x80 >> (x % 8))) != 0;
+        differing += (f.GreyAt(x, y) == 0) != black ? 1 : 0;
+      }
     }
+    EXPECT_EQ(differing, 0u);
   }
-  EXPECT_EQ(differing, 0u);
   fs::remove_all(dir);
 }
 
