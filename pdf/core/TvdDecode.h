@@ -25,6 +25,9 @@ class TvdDecode {
   // Writes up to Count decoded bytes to Out; returns how many. 0 means the end of the
   // data (a decoder may return fewer than Count bytes before its end).
   virtual size_t Decode(uint8_t* Out, size_t Count) = 0;
+  // Called once Decode has reported the end: frees the working memory (windows, tables,
+  // codec state) that only decoding needs. Reset makes it anew.
+  virtual void ReleaseBuffers() {}
   // Password check of a decrypting decoder; the others have no password.
   virtual bool CheckPassword(const std::string& /*Password*/) { return false; }
 

@@ -46,8 +46,11 @@ bool TvdFilterStream::Refill() {
   }
   size_t n = FDecoder->Decode(FBuffer.get(), kBufferSize);
   if (n == 0) {
+    // Documents keep their streams: a stream read to its end keeps no buffers.
     FAtEnd = true;
     FPos = FEnd = nullptr;
+    FBuffer.reset();
+    FDecoder->ReleaseBuffers();
     return false;
   }
   FPos = FBuffer.get();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "TvdStreamPredictor.h"
@@ -31,6 +32,8 @@ constexpr size_t kWindow = 32768;
 struct HuffmanTable {
   std::vector<uint16_t> Entries;
   int MaxLen = 0;
+
+  void Release() { std::vector<uint16_t>().swap(Entries); }
 
   void Build(const uint8_t* Lengths, int Count) {
     int counts[16] = {};
@@ -79,10 +82,13 @@ class TvdFlateDecode final : public TvdDecode {
     FBitCnt = 0;
     FIn = FInEnd = nullptr;
     FSourceEnd = false;
-    if (FWin.empty()) {
-      FWin.resize(3 * kWindow + 512);  // made on first use: many streams are never read
+    if (!FWin) {
+      // Made on first use, as many streams are never read, and left uninitialised:
+      // only the bytes written are read, and the history before the data is zeroed
+      // when a distance first reaches into it.
+      FWin.reset(new uint8_t[kWindowBytes]);
     }
-    std::fill(FWin.begin(), FWin.begin() + kWindow, 0);
+    FHistoryReady = false;
     FWritePos = FReadPos = kWindow;
     FState = State::BlockHeader;
     FFinal = false;
@@ -98,7 +104,7 @@ class TvdFlateDecode final : public TvdDecode {
     while (done < Count) {
       if (FReadPos < FWritePos) {
         size_t n = std::min(Count - done, FWritePos - FReadPos);
-        std::memcpy(Out + done, FWin.data() + FReadPos, n);
+        std::memcpy(Out + done, FWin.get() + FReadPos, n);
         FReadPos += n;
         done += n;
         continue;
@@ -108,12 +114,20 @@ class TvdFlateDecode final : public TvdDecode {
       }
       if (FWritePos >= 2 * kWindow) {
         // Everything was delivered: keep the last 32 KiB as the history.
-        std::memmove(FWin.data(), FWin.data() + FWritePos - kWindow, kWindow);
+        std::memmove(FWin.get(), FWin.get() + FWritePos - kWindow, kWindow);
         FWritePos = FReadPos = kWindow;
+        FHistoryReady = true;
       }
       Step(std::min(FWritePos + (Count - done), 3 * kWindow));
     }
     return done;
+  }
+
+  void ReleaseBuffers() override {
+    FWin.reset();
+    FLit.Release();
+    FDist.Release();
+    FCodeLen.Release();
   }
 
  private:
@@ -299,7 +313,7 @@ class TvdFlateDecode final : public TvdDecode {
   // Decodes until the write position reaches Limit (at most 3 windows), the block ends
   // or the data fails.
   void Step(size_t Limit) {
-    uint8_t* win = FWin.data();
+    uint8_t* win = FWin.get();
     while (FWritePos < Limit) {
       switch (FState) {
         case State::Done:
@@ -381,8 +395,12 @@ class TvdFlateDecode final : public TvdDecode {
               return;
             }
             size_t dist = kDistBase[dsym] + static_cast<size_t>(dextra);
-            // The history before the first byte is the zeroed window, so a distance
-            // reaching back before the data copies zeros, as a circular window would.
+            // The history before the first byte is zeros, so a distance reaching back
+            // before the data copies zeros, as a circular window would.
+            if (!FHistoryReady && dist > FWritePos - kWindow) {
+              std::memset(win, 0, kWindow);
+              FHistoryReady = true;
+            }
             uint8_t* dst = win + FWritePos;
             const uint8_t* src = dst - dist;
             if (dist >= length) {
@@ -404,7 +422,9 @@ class TvdFlateDecode final : public TvdDecode {
     }
   }
 
-  std::vector<uint8_t> FWin;  // history window followed by new output
+  static constexpr size_t kWindowBytes = 3 * kWindow + 512;
+  std::unique_ptr<uint8_t[]> FWin;  // history window followed by new output
+  bool FHistoryReady = false;       // the window's first kWindow bytes may be read
   size_t FWritePos = kWindow;
   size_t FReadPos = kWindow;
   uint64_t FBitBuf = 0;

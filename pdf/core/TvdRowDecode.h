@@ -50,6 +50,14 @@ class TvdRowDecode final : public TvdDecode {
     }
   }
 
+  void ReleaseBuffers() override {
+    FDecoder.reset();
+    FByteSource.reset();
+    std::vector<uint8_t>().swap(FRow);
+    FRowLen = FRowPos = 0;
+    FEnd = true;
+  }
+
   size_t Decode(uint8_t* Out, size_t Count) override {
     size_t done = 0;
     try {

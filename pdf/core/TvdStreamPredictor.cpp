@@ -51,6 +51,11 @@ void TvdStreamPredictor::Reset() {
   FRawEnd = false;
 }
 
+void TvdStreamPredictor::ReleaseBuffers() {
+  FRaw->ReleaseBuffers();
+  std::vector<uint8_t>().swap(FRawBuf);
+}
+
 int TvdStreamPredictor::ReadRawChar() {
   if (FRawPos == FRawLen) {
     if (FRawEnd) {

@@ -21,6 +21,7 @@ class TvdStreamPredictor final : public TvdDecode {
 
   void Reset() override;
   size_t Decode(uint8_t* Out, size_t Count) override;
+  void ReleaseBuffers() override;
 
  private:
   int ReadRawChar();

@@ -46,6 +46,26 @@ std::string Hex(std::string_view hex) {
   return out;
 }
 
+// Raw deflate data primed with a dictionary of zeros, behind a zlib header that names
+// no dictionary: its first matches reach back before the data, where a decoder sees
+// zeros.
+std::string DeflateAfterZeros(const std::string& data) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  const std::string zeros(32768, '\0');
+  deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(zeros.data()),
+                       static_cast<uInt>(zeros.size()));
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return "\x78\x01" + out;
+}
+
 }  // namespace
 
 TEST(Filters, TextDecodersFollowTheirEndRules) {
@@ -96,6 +116,19 @@ TEST(Filters, FlateMatchesZlibOnEveryBlockKind) {
       EXPECT_EQ(Drain(s), *data) << "after Reset";
     }
   }
+}
+
+TEST(Filters, FlateReadsZerosBeforeTheDataOnEveryRun) {
+  std::mt19937 rng(11);
+  std::string data(300, '\0');
+  for (int i = 0; i < 100000; ++i) {
+    data.push_back(static_cast<char>(rng() % 4 + 'a'));
+  }
+  // A stream long enough to move the window, so a second run starts over old history.
+  TvdFlateStream s(Mem(DeflateAfterZeros(data)));
+  EXPECT_EQ(Drain(s), data);
+  s.Reset();
+  EXPECT_EQ(Drain(s), data) << "after Reset";
 }
 
 TEST(Filters, FlateRejectsBadHeadersAndStopsAtDamage) {
