@@ -14,3 +14,19 @@ measure() {
   done
   echo "$best_t $best_m"
 }
+
+# measure_capped SECONDS CMD ARGS...: as measure, for a reference tool that may run away
+# on hostile files: each run is stopped after SECONDS and given at most 12 GiB of
+# address space. Prints "- -" when a run was stopped.
+measure_capped() {
+  local limit=$1
+  shift
+  (
+    ulimit -v $((12 << 20))
+    if timeout "$limit" "$@" >/dev/null 2>&1 || (( $? != 124 )); then
+      measure timeout "$limit" "$@"
+    else
+      echo "- -"
+    fi
+  )
+}

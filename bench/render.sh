@@ -7,6 +7,9 @@
 # (bilevel codecs, OCR pages), images, vector (the rest). With --text it takes the PDFs
 # that show text instead, in categories by font kind (the first font tag of the file:
 # truetype, type1-embedded, cff, cid, type3, not-embedded, opentype, mmtype1).
+# A file mutool does not finish within two minutes (a few hostile files make it run for
+# many minutes and take most of the machine's memory) is shown with "-" and left out of
+# the sums.
 #
 #   bench/render.sh [--text] [CORPUS_DIR]
 set -euo pipefail
@@ -57,8 +60,9 @@ for entry in "${entries[@]}"; do
   path=$corpus/$f
   [[ -f "$path" ]] || continue
   read -r ot om < <(measure "$tool" render --dpi 100 "$path" "$scratch/v%d.png")
-  read -r rt rm_ < <(measure mutool draw -q -r 100 -o "$scratch/m%d.png" "$path")
+  read -r rt rm_ < <(measure_capped 120 mutool draw -q -r 100 -o "$scratch/m%d.png" "$path")
   printf '%-13s %-58s %8s %8s %9s %9s\n' "$cat" "$f" "$ot" "$rt" "$om" "$rm_"
+  [[ "$rt" == - ]] && continue
   for key in all "$cat"; do
     ot_sum[$key]=$(awk "BEGIN{print ${ot_sum[$key]:-0} + $ot}")
     rt_sum[$key]=$(awk "BEGIN{print ${rt_sum[$key]:-0} + $rt}")
