@@ -35,16 +35,12 @@ std::optional<bool> OneIsBlack(const TvdPDDictionary& dict) {
 std::optional<TvdScanBits> FindScanBits(const TvdScanImage& Scan, const TvdPageGeometry& Page,
                                         TvdExportResolution Dpi) {
   const TvdPDDictionary& dict = *Scan.Image->GetDict();
-  const int64_t width = dict.LookUpInt("Width", 0);
-  const int64_t height = dict.LookUpInt("Height", 0);
-  auto* imageMask = dict.LookUpAs<TvdPDBoolean>("ImageMask");
   const std::optional<bool> oneIsBlack = OneIsBlack(dict);
-  if (!oneIsBlack || dict.LookUpInt("BitsPerComponent", 0) != 1 ||
-      dict.LookUpName("ColorSpace") != "DeviceGray" || (imageMask && imageMask->GetValue()) ||
-      dict.LookUp("Mask") != nullptr || dict.LookUp("SMask") != nullptr ||
-      !ShownPixelForPixel(Scan, Page, Dpi, width, height)) {
+  if (!oneIsBlack || !ShownAsGreyPixels(Scan, Page, Dpi, 1)) {
     return std::nullopt;
   }
+  const int64_t width = dict.LookUpInt("Width", 0);
+  const int64_t height = dict.LookUpInt("Height", 0);
   const size_t stride = static_cast<size_t>(width + 7) / 8;
   const size_t size = stride * static_cast<size_t>(height);
   TvdScanBits bits{{}, static_cast<int32_t>(width), static_cast<int32_t>(height)};

@@ -22,16 +22,6 @@ bool OnlyDctFilter(const TvdPDDictionary& dict) {
   return name != nullptr && name->GetValue() == "DCTDecode";
 }
 
-// 8-bit grey samples shown as decoded: no decode array, mask or filter parameters
-// (a ColorTransform entry would change what the data means).
-bool PlainGrey(const TvdPDDictionary& dict) {
-  auto* imageMask = dict.LookUpAs<TvdPDBoolean>("ImageMask");
-  return dict.LookUpName("ColorSpace") == "DeviceGray" &&
-         dict.LookUpInt("BitsPerComponent", 0) == 8 && !(imageMask && imageMask->GetValue()) &&
-         dict.LookUp("Decode") == nullptr && dict.LookUp("DecodeParms") == nullptr &&
-         dict.LookUp("Mask") == nullptr && dict.LookUp("SMask") == nullptr;
-}
-
 // The bytes under the DCT filter (decrypted when the file is), up to the end of
 // image marker; empty when there is none or the stream cannot be read.
 std::vector<uint8_t> JpegData(TvdPDStream& image) {
@@ -70,8 +60,9 @@ std::optional<TvdScanJpeg> FindScanJpeg(const TvdScanImage& Scan, const TvdPageG
   const TvdPDDictionary& dict = *Scan.Image->GetDict();
   const int64_t width = dict.LookUpInt("Width", 0);
   const int64_t height = dict.LookUpInt("Height", 0);
-  if (!OnlyDctFilter(dict) || !PlainGrey(dict) ||
-      !ShownPixelForPixel(Scan, Page, Dpi, width, height)) {
+  // A decode array or filter parameters (ColorTransform) would change what the data means.
+  if (!OnlyDctFilter(dict) || dict.LookUp("Decode") != nullptr ||
+      dict.LookUp("DecodeParms") != nullptr || !ShownAsGreyPixels(Scan, Page, Dpi, 8)) {
     return std::nullopt;
   }
   TvdScanJpeg jpeg{JpegData(*Scan.Image), static_cast<int32_t>(width),

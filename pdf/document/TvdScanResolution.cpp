@@ -202,15 +202,24 @@ std::optional<TvdScanImage> FindScanImage(TvdPDPage& Page) {
   return std::nullopt;
 }
 
-bool ShownPixelForPixel(const TvdScanImage& Scan, const TvdPageGeometry& Page,
-                        TvdExportResolution Dpi, int64_t Width, int64_t Height) {
+bool ShownAsGreyPixels(const TvdScanImage& Scan, const TvdPageGeometry& Page,
+                       TvdExportResolution Dpi, int64_t Bits) {
+  const TvdPDDictionary& dict = *Scan.Image->GetDict();
+  auto* imageMask = dict.LookUpAs<TvdPDBoolean>("ImageMask");
+  if (dict.LookUpName("ColorSpace") != "DeviceGray" ||
+      dict.LookUpInt("BitsPerComponent", 0) != Bits || (imageMask && imageMask->GetValue()) ||
+      dict.LookUp("Mask") != nullptr || dict.LookUp("SMask") != nullptr) {
+    return false;
+  }
+  const int64_t width = dict.LookUpInt("Width", 0);
+  const int64_t height = dict.LookUpInt("Height", 0);
   const auto [a, b, c, d, e, f] = Scan.Placed;
   const double sx = Dpi.hDpi / 72;
   const double sy = Dpi.vDpi / 72;
-  return Page.Rotate == 0 && Page.PixelWidth(Dpi.hDpi) == Width &&
-         Page.PixelHeight(Dpi.vDpi) == Height && std::abs(b * sy) < kMaxOffsetPixels &&
-         std::abs(c * sx) < kMaxOffsetPixels && std::abs(a * sx - Width) < kMaxOffsetPixels &&
-         std::abs(d * sy - Height) < kMaxOffsetPixels &&
+  return Page.Rotate == 0 && Page.PixelWidth(Dpi.hDpi) == width &&
+         Page.PixelHeight(Dpi.vDpi) == height && std::abs(b * sy) < kMaxOffsetPixels &&
+         std::abs(c * sx) < kMaxOffsetPixels && std::abs(a * sx - width) < kMaxOffsetPixels &&
+         std::abs(d * sy - height) < kMaxOffsetPixels &&
          std::abs((e - Page.Left) * sx) < kMaxOffsetPixels &&
          std::abs((Page.Bottom + Page.Height - (f + d)) * sy) < kMaxOffsetPixels;
 }

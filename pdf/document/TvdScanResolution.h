@@ -32,10 +32,11 @@ struct TvdScanImage {
 // The page's one image when it covers at least 98 % of the box.
 std::optional<TvdScanImage> FindScanImage(TvdPDPage& Page);
 
-// Whether Scan's pixels, Width by Height, fall one on one onto the pixels of the
-// upright page exported at Dpi: its unit square spans the box to within half a pixel.
-bool ShownPixelForPixel(const TvdScanImage& Scan, const TvdPageGeometry& Page,
-                        TvdExportResolution Dpi, int64_t Width, int64_t Height);
+// Whether Scan's image is DeviceGray samples of Bits bits, neither a stencil mask nor
+// masked, whose pixels fall one on one onto the pixels of the upright page exported at
+// Dpi: its unit square spans the box to within half a pixel.
+bool ShownAsGreyPixels(const TvdScanImage& Scan, const TvdPageGeometry& Page,
+                       TvdExportResolution Dpi, int64_t Bits);
 
 // The scan's resolution when the page is such a scan.
 std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page);
