@@ -37,7 +37,8 @@ TvdPixelBuffer TvdExProPDFDocument::GetBitmap(int64_t aPageNumber, double axDPI,
 TvdExportResolution TvdExProPDFDocument::GetExportResolution(int64_t aPageNumber,
                                                              TvdExportResolution Requested) {
   TvdPDPage& page = GetPage(aPageNumber);
-  return ChooseExportResolution(TvdPageGeometry::Of(page), FindScanResolution(page), Requested);
+  return ChooseExportResolution(TvdPageGeometry::Of(page),
+                                FindScanResolution(page, FindScanImage(page)), Requested);
 }
 
 void TvdExProPDFDocument::SaveAsImage(std::string_view aPageRange,
@@ -68,9 +69,12 @@ void TvdExProPDFDocument::SaveAsImage(std::string_view aPageRange,
     if (!proceed) {
       return;  // an unfinished multi-page file is dropped with its processor
     }
-    const TvdExportResolution dpi = GetExportResolution(page, requested);
-    const TvdPageGeometry geometry = TvdPageGeometry::Of(GetPage(page));
-    const std::optional<TvdScanImage> scan = FindScanImage(GetPage(page));
+    // The page's content is read once for both its resolution and its scan routes.
+    TvdPDPage& pdPage = GetPage(page);
+    const TvdPageGeometry geometry = TvdPageGeometry::Of(pdPage);
+    const std::optional<TvdScanImage> scan = FindScanImage(pdPage);
+    const TvdExportResolution dpi =
+        ChooseExportResolution(geometry, FindScanResolution(pdPage, scan), requested);
     // A JPEG scan passes on its own data: no decoding here, and no second lossy
     // encoding when the recognised page is saved. A bilevel scan passes on its
     // decoded bits: drawing the page would give the same bits at many times the cost.

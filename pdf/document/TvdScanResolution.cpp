@@ -224,9 +224,9 @@ bool ShownAsGreyPixels(const TvdScanImage& Scan, const TvdPageGeometry& Page,
          std::abs((Page.Bottom + Page.Height - (f + d)) * sy) < kMaxOffsetPixels;
 }
 
-std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page) {
-  const auto scan = FindScanImage(Page);
-  return scan ? Measure(Page, *scan->Image, scan->Placed) : std::nullopt;
+std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page,
+                                                      const std::optional<TvdScanImage>& Scan) {
+  return Scan ? Measure(Page, *Scan->Image, Scan->Placed) : std::nullopt;
 }
 
 TvdExportResolution ChooseExportResolution(const TvdPageGeometry& Page,

@@ -38,8 +38,10 @@ std::optional<TvdScanImage> FindScanImage(TvdPDPage& Page);
 bool ShownAsGreyPixels(const TvdScanImage& Scan, const TvdPageGeometry& Page,
                        TvdExportResolution Dpi, int64_t Bits);
 
-// The scan's resolution when the page is such a scan.
-std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page);
+// The resolution of Scan, the page's scan as FindScanImage found it (none when the
+// page is no scan).
+std::optional<TvdExportResolution> FindScanResolution(TvdPDPage& Page,
+                                                      const std::optional<TvdScanImage>& Scan);
 
 // The resolution a page is exported at: the requested one, or for a scan its own
 // resolution, so that its pixels pass unchanged (a scan under 72 dpi is drawn at the

@@ -43,6 +43,19 @@ TvdPDMatrix SnappedToPixels(const TvdPDMatrix& textToUser, const cairo_matrix_t&
   return textToUser * TvdPDMatrix(1, 0, 0, 1, dx, dy);
 }
 
+// The document's shared entry when the device draws for a document's render cache, else
+// the device's own, made on first use.
+template <typename T>
+T& SharedOrOwn(T* shared, std::unique_ptr<T>& own) {
+  if (shared != nullptr) {
+    return *shared;
+  }
+  if (!own) {
+    own = std::make_unique<T>();
+  }
+  return *own;
+}
+
 }  // namespace
 
 void TvdPDImageDevice::DrawChar(TvdPDState& state,
@@ -129,23 +142,13 @@ void TvdPDImageDevice::DrawChar(TvdPDState& state,
 }
 
 GlyphOutlines& TvdPDImageDevice::glyphOutlines() {
-  if (TvdPDRenderCache* cache = GetRenderCache()) {
-    return cache->GetGlyphOutlines();
-  }
-  if (!FGlyphs) {
-    FGlyphs = std::make_unique<GlyphOutlines>();
-  }
-  return *FGlyphs;
+  TvdPDRenderCache* cache = GetRenderCache();
+  return SharedOrOwn(cache ? &cache->GetGlyphOutlines() : nullptr, FGlyphs);
 }
 
 GlyphMaskCache& TvdPDImageDevice::glyphMasks() {
-  if (TvdPDRenderCache* cache = GetRenderCache()) {
-    return cache->GetGlyphMasks();
-  }
-  if (!FGlyphMasks) {
-    FGlyphMasks = std::make_unique<GlyphMaskCache>();
-  }
-  return *FGlyphMasks;
+  TvdPDRenderCache* cache = GetRenderCache();
+  return SharedOrOwn(cache ? &cache->GetGlyphMasks() : nullptr, FGlyphMasks);
 }
 
 bool TvdPDImageDevice::drawGlyphMask(TvdPDState& state,
