@@ -10,8 +10,10 @@ PixPtr LineRemover::findLines(const Pix* binary, int textHeight, bool horizontal
   // Longer than any letter or short word stroke; a dash of a few letters is not a
   // rule either.
   const int length = std::max(30, 5 * height);
-  PixPtr lines(horizontal ? pixOpenBrick(nullptr, bin, length, 1)
-                          : pixOpenBrick(nullptr, bin, 1, length));
+  // The composite opening gives the brick's result at a fraction of its cost on
+  // long bricks.
+  PixPtr lines(horizontal ? pixOpenCompBrick(nullptr, bin, length, 1)
+                          : pixOpenCompBrick(nullptr, bin, 1, length));
   if (!lines) {
     return {};
   }
