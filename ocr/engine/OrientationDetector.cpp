@@ -14,9 +14,9 @@ namespace {
 
 // Below this the detector's answer is often wrong on pages of few lines.
 constexpr float kMinConfidence = 8.0f;
-// Leptonica's own defaults for an upright decision.
-constexpr float kMinUprightConfidence = 8.0f;
-constexpr float kMinUprightRatio = 2.5f;
+// Leptonica's own defaults for a confident decision.
+constexpr float kMinDecisionConfidence = 8.0f;
+constexpr float kMinDecisionRatio = 2.5f;
 
 struct SharedDetector {
   std::mutex lock;
@@ -36,19 +36,35 @@ bool latinOnly(const std::vector<std::string>& languages) {
                       [](const std::string& code) { return code == "rus" || code == "bul"; });
 }
 
-// True when Leptonica's count of ascenders and descenders finds the page upright
-// with confidence. Letters taller than 30 pixels are counted at half size, where
-// the count is as clear and four times cheaper.
-bool looksUpright(Pix* binary, int textHeight) {
-  PixPtr reduced(textHeight >= 30 ? pixReduceRankBinaryCascade(binary, 1, 0, 0, 0)
+// The clockwise quarter turns that make the page upright by Leptonica's count of
+// ascenders and descenders, or -1 when the count is not confident. Letters taller
+// than 30 pixels are counted at half size, where the count is as clear and four
+// times cheaper; letters under 14 pixels at double size, since at 100 dpi the
+// ascenders are too short to be told from the x-height.
+int leptonicaTurns(Pix* binary, int textHeight) {
+  PixPtr scaled(textHeight >= 30   ? pixReduceRankBinaryCascade(binary, 1, 0, 0, 0)
+                : textHeight < 14 ? pixExpandBinaryPower2(binary, 2)
                                   : pixClone(binary));
   l_float32 up = 0.0f;
   l_float32 left = 0.0f;
   l_int32 orientation = L_TEXT_ORIENT_UNKNOWN;
-  return reduced && pixOrientDetect(reduced.get(), &up, &left, 0, 0) == 0 &&
-         makeOrientDecision(up, left, kMinUprightConfidence, kMinUprightRatio, &orientation, 0) ==
-             0 &&
-         orientation == L_TEXT_ORIENT_UP;
+  if (!scaled || pixOrientDetect(scaled.get(), &up, &left, 0, 0) != 0 ||
+      makeOrientDecision(up, left, kMinDecisionConfidence, kMinDecisionRatio, &orientation, 0) !=
+          0) {
+    return -1;
+  }
+  switch (orientation) {
+    case L_TEXT_ORIENT_UP:
+      return 0;
+    case L_TEXT_ORIENT_LEFT:  // the tops of the letters point left
+      return 1;
+    case L_TEXT_ORIENT_DOWN:
+      return 2;
+    case L_TEXT_ORIENT_RIGHT:
+      return 3;
+    default:
+      return -1;
+  }
 }
 
 // The band a quarter of the page high (in steps of an eighth) that holds the
@@ -103,8 +119,10 @@ int OrientationDetector::quarterTurns(const Pix* binary,
   if (textHeight <= 0) {
     return 0;
   }
-  if (latinOnly(languages) && looksUpright(page, textHeight)) {
-    return 0;
+  if (latinOnly(languages)) {
+    if (const int turns = leptonicaTurns(page, textHeight); turns >= 0) {
+      return turns;
+    }
   }
   SharedDetector& shared = detector();
   std::lock_guard<std::mutex> guard(shared.lock);

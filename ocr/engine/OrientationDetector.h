@@ -1,6 +1,6 @@
 // Finds pages that lie on their side or upside down and turns them upright.
-// Leptonica's count of ascenders and descenders settles most upright pages of
-// Latin text in a few milliseconds; every other page goes to Tesseract's
+// Leptonica's count of ascenders and descenders settles most pages of Latin text,
+// upright or turned, in a few milliseconds; every other page goes to Tesseract's
 // orientation and script detection (the "osd" data), which judges Latin,
 // Cyrillic and other scripts alike, first on a band of the page and on the whole
 // page only when the band leaves it unsure. A page without a confident answer
