@@ -53,7 +53,7 @@ double PageScaler::autoFactor(int medianHeight, bool fast) {
   if (medianHeight <= 0 || medianHeight >= kEnlargeBelow) {
     return 1.0;  // unknown, or large enough
   }
-  return std::min(4.0,
+  return std::min(kMaxFactor,
                   static_cast<double>(fast ? kFastTargetHeight : kTargetHeight) / medianHeight);
 }
 

@@ -7,8 +7,9 @@
 // is 14 pixels or more (body text at about 170 dpi and up), no enlargement
 // lowered the error rate, while recognition time grows with the square of the
 // factor. Below that (100 dpi pages measure 7 to 12, 150 dpi ones 10 to 14)
-// enlarging to a height of about 22 took the error rate of 100 dpi pages from
-// 0.8 % to 0.2 %; larger factors did no better.
+// enlarging to a height of about 18 took the error rate of eleven 100 dpi pages
+// of seven languages from 2.6 % to 1.4 %; a height of 22 did no better (1.4 %) at
+// 12 % more time, 16 a little worse (1.5 %).
 #pragma once
 
 #include "PixPtr.h"
@@ -28,7 +29,7 @@ class PageScaler {
   static double autoFactor(int medianHeight, bool fast);
 
   static constexpr int kEnlargeBelow = 14;
-  static constexpr int kTargetHeight = 22;
+  static constexpr int kTargetHeight = 18;
   static constexpr int kFastTargetHeight = 16;
   static constexpr double kMaxFactor = 2.5;
 
