@@ -3,25 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "ComponentBoxes.h"
+#include "ComponentLabels.h"
 
 namespace zidir {
 namespace {
 
-// The components of binary no larger than size in both directions.
-PixPtr specks(Pix* binary, int size) {
-  l_int32 changed = 0;
-  PixPtr kept(pixSelectBySize(binary, size, size, 8, L_SELECT_IF_EITHER, L_SELECT_IF_GT, &changed));
-  if (!kept) {
-    return {};
-  }
-  return PixPtr(pixXor(nullptr, binary, kept.get()));
-}
-
-// The specks of binary up to size, less those within reach of a larger component
-// (a whole speck stays when any pixel of it is near one).
-PixPtr isolatedSpecks(Pix* binary, int size, int reach) {
-  PixPtr small = specks(binary, size);
+// The specks up to size among a page's components, less those within reach of a
+// larger component (a whole speck stays when any pixel of it is near one).
+PixPtr isolatedSpecks(Pix* binary, const ComponentLabels& components, int size, int reach) {
+  PixPtr small = components.mask([&](const ComponentBox& box) { return box.size() <= size; });
   if (!small) {
     return {};
   }
@@ -41,30 +31,22 @@ PixPtr isolatedSpecks(Pix* binary, int size, int reach) {
   return PixPtr(pixSubtract(nullptr, small.get(), attached.get()));
 }
 
-// The largest size (longer box side) up to limit below which the page's
-// components of that colour are speckle: sizes so frequent that the page's
-// letters cannot account for them (a printed page has far fewer dots and
-// accents than letters). 0 when no size is.
-int speckleSize(Pix* binary, int connectivity, int letters, int limit) {
+// The largest size (longer box side) up to limit below which a page's components
+// of one colour are speckle: sizes so frequent that the page's letters cannot
+// account for them (a printed page has far fewer dots and accents than letters).
+// 0 when no size is.
+int speckleSize(const std::vector<ComponentBox>& boxes, int letters, int limit) {
   std::vector<int> counts(static_cast<size_t>(limit) + 1);
-  forEachComponentBox(binary, connectivity, [&](const ComponentBox& box) {
+  for (const ComponentBox& box : boxes) {
     if (box.size() <= limit) {
       ++counts[static_cast<size_t>(box.size())];
     }
-  });
+  }
   int size = 0;
   while (size < limit && counts[static_cast<size_t>(size) + 1] * 2 > letters) {
     ++size;
   }
   return size;
-}
-
-// The number of letter-sized components of a binarised page.
-int letterCount(Pix* binary, int textHeight) {
-  int letters = 0;
-  forEachComponentBox(
-      binary, 8, [&](const ComponentBox& box) { letters += box.letterSized(textHeight) ? 1 : 0; });
-  return letters;
 }
 
 }  // namespace
@@ -76,11 +58,17 @@ bool NoiseFilter::clean(PixPtr& page, PixPtr& binary, int textHeight) {
   // Specks smaller than a dot go everywhere; on a speckled page that is every
   // size its letters cannot account for, up to a fifth of the text height,
   // where full stops and the dots of i begin.
-  const int letters = textHeight > 0 ? letterCount(bin, textHeight) : 0;
+  const ComponentLabels blackComponents(bin, 8);
+  const auto& blackBoxes = blackComponents.boxes();
+  const int letters =
+      textHeight > 0 ? static_cast<int>(std::count_if(
+                           blackBoxes.begin(), blackBoxes.end(),
+                           [&](const ComponentBox& box) { return box.letterSized(textHeight); }))
+                     : 0;
   const int dustSize = std::max(std::max(1, textHeight / 12),
-                                letters > 0 ? speckleSize(bin, 8, letters, size - 1) : 0);
-  PixPtr black = isolatedSpecks(bin, size, reach);
-  PixPtr dust = specks(bin, dustSize);
+                                letters > 0 ? speckleSize(blackBoxes, letters, size - 1) : 0);
+  PixPtr black = isolatedSpecks(bin, blackComponents, size, reach);
+  PixPtr dust = blackComponents.mask([&](const ComponentBox& box) { return box.size() <= dustSize; });
   PixPtr inverted(pixInvert(nullptr, bin));
   if (!black || !dust || !inverted) {
     return false;
@@ -89,16 +77,12 @@ bool NoiseFilter::clean(PixPtr& page, PixPtr& binary, int textHeight) {
   // White specks: small white components, found as black ones of the inverted
   // page. They are kept much smaller than black specks, because the counters of
   // e, a and o are white components of nearly that size.
+  const ComponentLabels whiteComponents(inverted.get(), 4);
   const int whiteSize =
       std::max(textHeight >= 20 ? std::max(1, textHeight / 12) : 1,
-               letters > 0 ? speckleSize(inverted.get(), 4, letters, size - 1) : 0);
-  l_int32 changed = 0;
-  PixPtr keptWhite(pixSelectBySize(inverted.get(), whiteSize, whiteSize, 4, L_SELECT_IF_EITHER,
-                                   L_SELECT_IF_GT, &changed));
-  if (!keptWhite) {
-    return false;
-  }
-  PixPtr white(pixXor(nullptr, inverted.get(), keptWhite.get()));
+               letters > 0 ? speckleSize(whiteComponents.boxes(), letters, size - 1) : 0);
+  PixPtr white =
+      whiteComponents.mask([&](const ComponentBox& box) { return box.size() <= whiteSize; });
   // A copy: the page may share its pixels with the decoded page.
   PixPtr result(pixCopy(nullptr, page.get()));
   if (!white || !result) {
