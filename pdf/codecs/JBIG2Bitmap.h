@@ -1,6 +1,7 @@
 // A bilevel bitmap of the JBIG2 decoder: rows of ceil(width / 8) bytes, pixels packed
 // from the most significant bit, 1 = black. Reads outside the bitmap give 0, writes
 // outside it are ignored, so the template and placement code needs no bounds checks.
+// The bits that pad each row's last byte are always 0, so whole bytes can be read.
 #pragma once
 
 #include <cstddef>
@@ -72,6 +73,7 @@ class JBIG2Bitmap {
     b = v ? static_cast<uint8_t>(b | m) : static_cast<uint8_t>(b & ~m);
   }
 
+  // Whoever writes whole bytes into rows clears the padding bits afterwards.
   uint8_t* Row(uint32_t y) { return FBytes.data() + static_cast<size_t>(y) * FRowStride; }
   const uint8_t* Row(uint32_t y) const {
     return FBytes.data() + static_cast<size_t>(y) * FRowStride;
@@ -79,6 +81,8 @@ class JBIG2Bitmap {
   const std::vector<uint8_t>& Bytes() const { return FBytes; }
 
   void Fill(bool v);
+  // Sets the bits that pad the last byte of rows `from` onwards to 0.
+  void ClearPadding(uint32_t from = 0);
   // Copies row `from` over row `to`.
   void CopyRow(uint32_t from, uint32_t to);
   // Combines `src` into this bitmap with its top left corner at (x, y), clipped on all

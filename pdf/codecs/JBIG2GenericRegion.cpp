@@ -145,6 +145,8 @@ JBIG2Bitmap JBIG2GenericRegion::DecodeMMR(uint32_t width,
       break;
     }
   }
+  // Black is 1 here, and the fax decoder's inverted rows end in 1 bits.
+  bitmap.ClearPadding();
   return bitmap;
 }
 

@@ -264,6 +264,7 @@ JBIG2SegmentResult JBIG2SymbolDictionary::Decode(
         for (uint32_t y = 0; rowBytes > 0 && y < collective.Height(); ++y) {
           std::copy_n(rest.data() + start + y * rowBytes, rowBytes, collective.Row(y));
         }
+        collective.ClearPadding();
         bits->SkipBytes(rowBytes * HCHEIGHT);
       } else {
         collective = JBIG2GenericRegion::DecodeMMR(
