@@ -21,22 +21,34 @@ class JBIG2Error : public std::runtime_error {
 // Combination operators of T.88 7.4.1.5 (plus replace).
 enum class JBIG2ComposeOp : uint8_t { Or = 0, And = 1, Xor = 2, Xnor = 3, Replace = 4 };
 
-// A limit on the pixels one decoding may produce, so that a few bytes of data that
-// claim huge or countless bitmaps end with an error instead of running for hours.
+// A limit on the work one decoding may do, so that a few bytes of data that claim huge
+// or countless bitmaps end with an error instead of running for long. The unit is about
+// the time a pixel of a generic region takes to decode, the slowest procedures' pixels
+// included (about 6 ns in a release build).
 class JBIG2Budget {
  public:
-  explicit JBIG2Budget(uint64_t pixels) : FLeft(pixels) {}
-  // Takes `pixels` (at least 1) from the budget; throws JBIG2Error when it is spent.
-  void Charge(uint64_t pixels) {
-    pixels = pixels ? pixels : 1;
-    if (pixels > FLeft) {
+  // What each symbol, pattern or text region instance costs at least, for its own
+  // allocation and the integers that place it.
+  static constexpr uint64_t kItemCost = 64;
+
+  explicit JBIG2Budget(uint64_t units) : FLeft(units) {}
+  // Takes `units` (at least 1) from the budget; throws JBIG2Error when it is spent.
+  void Charge(uint64_t units) {
+    units = units ? units : 1;
+    if (units > FLeft) {
       throw JBIG2Error("image data exceeds the decoding limit");
     }
-    FLeft -= pixels;
+    FLeft -= units;
   }
-  // A bitmap of w × h to decode: counted with one more row and column, so that rows
-  // or columns of no pixels still cost their loop.
-  void ChargeArea(uint64_t w, uint64_t h) { Charge((w + 1) * (h + 1)); }
+  // A bitmap of w × h decoded or placed row by row: a row costs about as much as eight
+  // pixels beside its own (setting up its row windows, placing it), so that bitmaps of
+  // many short rows are not cheap. One more row counts for a bitmap of none.
+  static uint64_t Area(uint64_t w, uint64_t h) {
+    const uint64_t rowCost = w + 8;
+    const uint64_t rows = h + 1;
+    return rowCost > UINT64_MAX / rows ? UINT64_MAX : rowCost * rows;
+  }
+  void ChargeArea(uint64_t w, uint64_t h) { Charge(Area(w, h)); }
 
  private:
   uint64_t FLeft;
