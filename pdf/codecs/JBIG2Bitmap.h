@@ -23,8 +23,8 @@ enum class JBIG2ComposeOp : uint8_t { Or = 0, And = 1, Xor = 2, Xnor = 3, Replac
 
 // A limit on the work one decoding may do, so that a few bytes of data that claim huge
 // or countless bitmaps end with an error instead of running for long. The unit is about
-// the time a pixel of a generic region takes to decode, the slowest procedures' pixels
-// included (about 6 ns in a release build).
+// the time a pixel of a generic region takes to decode (about 6 ns in a release build);
+// what costs more per pixel or per item is charged more.
 class JBIG2Budget {
  public:
   // What each symbol, pattern or text region instance costs at least, for its own
@@ -42,7 +42,7 @@ class JBIG2Budget {
   }
   // A bitmap of w × h decoded or placed row by row: a row costs about as much as eight
   // pixels beside its own (setting up its row windows, placing it), so that bitmaps of
-  // many short rows are not cheap. One more row counts for a bitmap of none.
+  // many short rows are not cheap; one row more is counted, so that no rows cost too.
   static uint64_t Area(uint64_t w, uint64_t h) {
     const uint64_t rowCost = w + 8;
     const uint64_t rows = h + 1;
