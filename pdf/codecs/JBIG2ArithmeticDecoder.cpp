@@ -1,5 +1,6 @@
 #include "JBIG2ArithmeticDecoder.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vandrel::codecs {
@@ -30,7 +31,21 @@ constexpr std::array<QeEntry, 47> kQe = {{
     {0x0005, 45, 42, 0}, {0x0001, 45, 43, 0}, {0x5601, 46, 46, 0},
 }};
 
+constexpr std::array<JBIG2ArithState, 256> arithStates() {
+  std::array<JBIG2ArithState, 256> states{};
+  for (int s = 0; s < 256; ++s) {
+    // Indexes beyond the table never occur; they behave as the last entry.
+    const QeEntry& e = kQe[std::min<size_t>(s & 0x7F, kQe.size() - 1)];
+    const int mps = s >> 7;
+    states[static_cast<size_t>(s)] = {e.Qe, static_cast<uint8_t>(e.NMPS | (mps << 7)),
+                                      static_cast<uint8_t>(e.NLPS | ((mps ^ e.SWITCH) << 7))};
+  }
+  return states;
+}
+
 }  // namespace
+
+constexpr std::array<JBIG2ArithState, 256> kJBIG2ArithStates = arithStates();
 
 JBIG2ArithmeticDecoder::JBIG2ArithmeticDecoder(std::span<const uint8_t> data) : FData(data) {
   // INITDEC
@@ -39,78 +54,6 @@ JBIG2ArithmeticDecoder::JBIG2ArithmeticDecoder(std::span<const uint8_t> data) : 
   FC <<= 7;
   FCT -= 7;
   FA = 0x8000;
-}
-
-// BYTEIN (E.3.4): a 0xFF followed by a byte above 0x8F is a marker; it is not consumed
-// and 1 bits are fed from then on.
-void JBIG2ArithmeticDecoder::ByteIn() {
-  const uint8_t b = ByteAt(FPos);
-  if (b == 0xFF) {
-    if (ByteAt(FPos + 1) > 0x8F) {
-      FC += 0xFF00;
-      FCT = 8;
-    } else {
-      ++FPos;
-      FC += static_cast<uint32_t>(ByteAt(FPos)) << 9;
-      FCT = 7;
-    }
-  } else {
-    ++FPos;
-    FC += static_cast<uint32_t>(ByteAt(FPos)) << 8;
-    FCT = 8;
-  }
-}
-
-int JBIG2ArithmeticDecoder::Decode(JBIG2ArithContexts& contexts, uint32_t cx) {
-  uint8_t& state = contexts[cx];
-  int index = state & 0x7F;
-  int mps = state >> 7;
-  const QeEntry& e = kQe[static_cast<size_t>(index)];
-  const uint32_t qe = e.Qe;
-  int d;
-  FA -= qe;
-  // The less probable symbol's interval [0, Qe) lies below the more probable one's.
-  if ((FC >> 16) < qe) {
-    // LPS_EXCHANGE
-    if (FA < qe) {
-      d = mps;
-      index = e.NMPS;
-    } else {
-      d = 1 - mps;
-      if (e.SWITCH) {
-        mps = 1 - mps;
-      }
-      index = e.NLPS;
-    }
-    FA = qe;
-  } else {
-    FC -= qe << 16;
-    if (FA & 0x8000) {
-      return mps;
-    }
-    // MPS_EXCHANGE
-    if (FA < qe) {
-      d = 1 - mps;
-      if (e.SWITCH) {
-        mps = 1 - mps;
-      }
-      index = e.NLPS;
-    } else {
-      d = mps;
-      index = e.NMPS;
-    }
-  }
-  state = static_cast<uint8_t>(index | (mps << 7));
-  // RENORMD
-  do {
-    if (FCT == 0) {
-      ByteIn();
-    }
-    FA <<= 1;
-    FC <<= 1;
-    --FCT;
-  } while ((FA & 0x8000) == 0);
-  return d;
 }
 
 std::optional<int32_t> JBIG2IntegerDecoder::Decode(JBIG2ArithmeticDecoder& decoder) {

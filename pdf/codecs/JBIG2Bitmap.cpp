@@ -11,10 +11,27 @@ JBIG2Bitmap::JBIG2Bitmap(uint32_t width, uint32_t height, bool fill)
     throw JBIG2Error("bitmap too large");
   }
   FBytes.assign(FRowStride * height, fill ? 0xFF : 0x00);
+  if (fill) {
+    ClearPadding();
+  }
+}
+
+void JBIG2Bitmap::ClearPadding(uint32_t from) {
+  const uint32_t used = FWidth % 8;
+  if (used == 0) {
+    return;
+  }
+  const auto mask = static_cast<uint8_t>(0xFF << (8 - used));
+  for (uint32_t y = from; y < FHeight; ++y) {
+    Row(y)[FRowStride - 1] &= mask;
+  }
 }
 
 void JBIG2Bitmap::Fill(bool v) {
   std::fill(FBytes.begin(), FBytes.end(), v ? 0xFF : 0x00);
+  if (v) {
+    ClearPadding();
+  }
 }
 
 void JBIG2Bitmap::CopyRow(uint32_t from, uint32_t to) {
@@ -103,8 +120,12 @@ void JBIG2Bitmap::GrowHeight(uint32_t height, bool fill) {
   if (static_cast<uint64_t>(FWidth) * height > kMaxPixels) {
     throw JBIG2Error("bitmap too large");
   }
+  const uint32_t from = FHeight;
   FBytes.resize(FRowStride * height, fill ? 0xFF : 0x00);
   FHeight = height;
+  if (fill) {
+    ClearPadding(from);
+  }
 }
 
 }  // namespace vandrel::codecs

@@ -1,6 +1,7 @@
 // A bilevel bitmap of the JBIG2 decoder: rows of ceil(width / 8) bytes, pixels packed
 // from the most significant bit, 1 = black. Reads outside the bitmap give 0, writes
 // outside it are ignored, so the template and placement code needs no bounds checks.
+// The bits that pad each row's last byte are always 0, so whole bytes can be read.
 #pragma once
 
 #include <cstddef>
@@ -20,22 +21,34 @@ class JBIG2Error : public std::runtime_error {
 // Combination operators of T.88 7.4.1.5 (plus replace).
 enum class JBIG2ComposeOp : uint8_t { Or = 0, And = 1, Xor = 2, Xnor = 3, Replace = 4 };
 
-// A limit on the pixels one decoding may produce, so that a few bytes of data that
-// claim huge or countless bitmaps end with an error instead of running for hours.
+// A limit on the work one decoding may do, so that a few bytes of data that claim huge
+// or countless bitmaps end with an error instead of running for long. The unit is about
+// the time a pixel of a generic region takes to decode (about 6 ns in a release build);
+// what costs more per pixel or per item is charged more.
 class JBIG2Budget {
  public:
-  explicit JBIG2Budget(uint64_t pixels) : FLeft(pixels) {}
-  // Takes `pixels` (at least 1) from the budget; throws JBIG2Error when it is spent.
-  void Charge(uint64_t pixels) {
-    pixels = pixels ? pixels : 1;
-    if (pixels > FLeft) {
+  // What each symbol, pattern or text region instance costs at least, for its own
+  // allocation and the integers that place it.
+  static constexpr uint64_t kItemCost = 64;
+
+  explicit JBIG2Budget(uint64_t units) : FLeft(units) {}
+  // Takes `units` (at least 1) from the budget; throws JBIG2Error when it is spent.
+  void Charge(uint64_t units) {
+    units = units ? units : 1;
+    if (units > FLeft) {
       throw JBIG2Error("image data exceeds the decoding limit");
     }
-    FLeft -= pixels;
+    FLeft -= units;
   }
-  // A bitmap of w × h to decode: counted with one more row and column, so that rows
-  // or columns of no pixels still cost their loop.
-  void ChargeArea(uint64_t w, uint64_t h) { Charge((w + 1) * (h + 1)); }
+  // A bitmap of w × h decoded or placed row by row: a row costs about as much as eight
+  // pixels beside its own (setting up its row windows, placing it), so that bitmaps of
+  // many short rows are not cheap; one row more is counted, so that no rows cost too.
+  static uint64_t Area(uint64_t w, uint64_t h) {
+    const uint64_t rowCost = w + 8;
+    const uint64_t rows = h + 1;
+    return rowCost > UINT64_MAX / rows ? UINT64_MAX : rowCost * rows;
+  }
+  void ChargeArea(uint64_t w, uint64_t h) { Charge(Area(w, h)); }
 
  private:
   uint64_t FLeft;
@@ -72,6 +85,7 @@ class JBIG2Bitmap {
     b = v ? static_cast<uint8_t>(b | m) : static_cast<uint8_t>(b & ~m);
   }
 
+  // Whoever writes whole bytes into rows clears the padding bits afterwards.
   uint8_t* Row(uint32_t y) { return FBytes.data() + static_cast<size_t>(y) * FRowStride; }
   const uint8_t* Row(uint32_t y) const {
     return FBytes.data() + static_cast<size_t>(y) * FRowStride;
@@ -79,6 +93,8 @@ class JBIG2Bitmap {
   const std::vector<uint8_t>& Bytes() const { return FBytes; }
 
   void Fill(bool v);
+  // Sets the bits that pad the last byte of rows `from` onwards to 0.
+  void ClearPadding(uint32_t from = 0);
   // Copies row `from` over row `to`.
   void CopyRow(uint32_t from, uint32_t to);
   // Combines `src` into this bitmap with its top left corner at (x, y), clipped on all

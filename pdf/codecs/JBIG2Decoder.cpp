@@ -355,7 +355,9 @@ void JBIG2Decoder::DecodeGenericRegion(JBIG2SegmentHeader& s) {
   ri.CheckSize();
   p.GBW = ri.Width;
   p.GBH = ri.Height;
-  FBudget->ChargeArea(p.GBW, p.GBH);
+  // The extended template's twelve adaptive pixels make a pixel take about twice as long.
+  const bool extended = !p.MMR && p.GBTEMPLATE == 0 && p.EXTTEMPLATE;
+  FBudget->Charge(JBIG2Budget::Area(p.GBW, p.GBH) * (extended ? 2 : 1));
   JBIG2Bitmap bitmap;
   if (p.MMR) {
     bitmap = JBIG2GenericRegion::DecodeMMR(p.GBW, p.GBH, data);

@@ -37,9 +37,12 @@ class JBIG2Decoder {
   // The page to deliver (1 unless changed before Decode); when the stream has no such
   // page, the first one with page information is delivered instead.
   uint32_t FImageindex = 1;
-  // Pixels that all decoding procedures together may produce before Decode gives up:
-  // four pages of the largest size.
-  uint64_t FPixelLimit = uint64_t{1} << 30;
+  // The work (JBIG2Budget units, about a decoded pixel each) that all decoding
+  // procedures together may do before Decode gives up. It holds a page of the largest
+  // size (2^28 pixels, an eighth of a unit each for the page's memory) with a region over
+  // all of it, and a tenth more for other segments; a scanned page of 600 dpi A3 takes a
+  // quarter of it. At about 6 ns a unit the most hostile data ends within about 2 s.
+  uint64_t FPixelLimit = uint64_t{5} << 26;
 
  private:
   void ParseSegments(std::span<const uint8_t> data, bool global);

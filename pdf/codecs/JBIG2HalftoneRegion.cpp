@@ -50,6 +50,8 @@ JBIG2SegmentResult JBIG2HalftoneRegion::DecodePatternDictionary(std::span<const 
     throw JBIG2Error("bad pattern dictionary size");
   }
   budget.ChargeArea(width, HDPH);
+  // Each pattern becomes a bitmap of its own.
+  budget.Charge((uint64_t{GRAYMAX} + 1) * JBIG2Budget::kItemCost);
   // 6.7.5: the patterns side by side in one collective bitmap.
   JBIG2Bitmap collective;
   if (HDMMR) {
@@ -104,8 +106,7 @@ JBIG2Bitmap JBIG2HalftoneRegion::DecodeSegment(
   auto cellY = [&](int64_t mg, int64_t ng) { return (HGY + mg * HRX - ng * HRY) >> 8; };
 
   const int HBPP = JBIG2CodeLength(patterns.size());
-  budget.Charge((static_cast<uint64_t>(HGW) + 1) * (static_cast<uint64_t>(HGH) + 1) *
-                static_cast<uint64_t>(HBPP + 1));
+  budget.Charge(JBIG2Budget::Area(HGW, HGH) * static_cast<uint64_t>(HBPP + 1));
 
   JBIG2Bitmap skip;
   if (HENABLESKIP) {

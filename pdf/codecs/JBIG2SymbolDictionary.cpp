@@ -145,7 +145,9 @@ JBIG2SegmentResult JBIG2SymbolDictionary::Decode(
         throw JBIG2Error("symbol width out of range");
       }
       TOTWIDTH += SYMWIDTH;
-      budget.Charge(std::max<uint64_t>((SYMWIDTH + 1) * (HCHEIGHT + 1), 64));
+      budget.Charge(std::max(
+          JBIG2Budget::Area(static_cast<uint64_t>(SYMWIDTH), static_cast<uint64_t>(HCHEIGHT)),
+          JBIG2Budget::kItemCost));
       if (SDHUFF && !SDREFAGG) {
         widths.push_back(static_cast<uint32_t>(SYMWIDTH));
         continue;
@@ -264,6 +266,7 @@ JBIG2SegmentResult JBIG2SymbolDictionary::Decode(
         for (uint32_t y = 0; rowBytes > 0 && y < collective.Height(); ++y) {
           std::copy_n(rest.data() + start + y * rowBytes, rowBytes, collective.Row(y));
         }
+        collective.ClearPadding();
         bits->SkipBytes(rowBytes * HCHEIGHT);
       } else {
         collective = JBIG2GenericRegion::DecodeMMR(

@@ -67,7 +67,7 @@ JBIG2Bitmap JBIG2TextRegion::Decode(const JBIG2TextRegionParams& p,
     // A strip ends with an out-of-band value, after the last instance too: a symbol
     // dictionary's aggregates go on decoding from where it ends.
     for (;;) {
-      budget.Charge(64);
+      budget.Charge(JBIG2Budget::kItemCost);
       if (first) {
         firsts += need(decodeInt(d.IAFS, p.SBHUFFFS));
         curs = firsts;

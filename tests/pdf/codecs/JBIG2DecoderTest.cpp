@@ -469,6 +469,74 @@ TEST(JBIG2Page, DamagedOrUnsupportedStreamsStopWithAnError) {
   }
 }
 
+// A generic region of w x h without coded data: MMR coded it stays white at once,
+// arithmetic coded it would decode from the 0xFF bytes read past the end.
+std::vector<uint8_t> uncodedRegion(uint32_t w, uint32_t h, bool mmr) {
+  std::vector<uint8_t> v;
+  put32(v, w);
+  put32(v, h);
+  put32(v, 0);
+  put32(v, 0);
+  v.push_back(0);
+  v.push_back(mmr ? 1 : 0);
+  if (!mmr) {
+    v.insert(v.end(), {3, 0xFF, 0xFD, 0xFF, 2, 0xFE, 0xFE, 0xFE});
+  }
+  return v;
+}
+
+// A dictionary of `count` patterns of 1 x 1 and a 1 x 1 halftone region over a grid of
+// gridSide x gridSide cells that refers to it.
+std::vector<Segment> halftone(uint32_t count, uint32_t gridSide) {
+  std::vector<uint8_t> dictionary = {0, 1, 1};
+  put32(dictionary, count - 1);
+  std::vector<uint8_t> region;
+  for (uint32_t v : {1u, 1u, 0u, 0u}) {
+    put32(region, v);
+  }
+  region.push_back(0);
+  region.push_back(0);
+  put32(region, gridSide);
+  put32(region, gridSide);
+  put32(region, 0);
+  put32(region, 0);
+  region.insert(region.end(), {1, 0, 0, 0});
+  return {{0, 48, pageInfo(1, 1)}, {1, 16, dictionary}, {2, 22, region, 1, {1}}};
+}
+
+// Streams of a few bytes that claim more work than the decoding limit allows stop with
+// its error before doing it, whichever procedure claims it. The largest page with one
+// region over all of it stays within the limit.
+TEST(JBIG2Page, WorkBeyondTheDecodingLimitEndsWithItsError) {
+  const uint32_t side = 1 << 14;
+  const auto largestPage =
+      stream({{0, 48, pageInfo(side, side)}, {1, 38, uncodedRegion(side, side, true)}});
+  JBIG2Decoder within(largestPage, {});
+  EXPECT_TRUE(within.Decode()) << within.Error();
+
+  struct Case {
+    const char* name;
+    std::vector<Segment> segments;
+  };
+  const std::vector<Case> cases = {
+      {"a second region over the largest page",
+       {{0, 48, pageInfo(side, side)},
+        {1, 38, uncodedRegion(side, side, true)},
+        {2, 38, uncodedRegion(side, side, false)}}},
+      {"regions one pixel wide",
+       {{0, 48, pageInfo(1, 1)}, {1, 38, uncodedRegion(1, 1 << 27, false)}}},
+      {"a halftone grid of many bit planes", halftone(4, side)},
+      {"a pattern dictionary of millions of patterns", halftone(1 << 24, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto data = stream(c.segments);
+    JBIG2Decoder decoder(data, {});
+    EXPECT_FALSE(decoder.Decode());
+    EXPECT_EQ(decoder.Error(), "image data exceeds the decoding limit");
+  }
+}
+
 TEST(JBIG2Page, StreamsWithoutPageInformationGiveNoPage) {
   for (const auto& data : {std::vector<uint8_t>{}, stream({{1, 38, blackRegion(0, 0, 2, 0)}})}) {
     JBIG2Decoder decoder(data, {});
