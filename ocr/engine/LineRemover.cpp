@@ -10,10 +10,17 @@ PixPtr LineRemover::findLines(const Pix* binary, int textHeight, bool horizontal
   // Longer than any letter or short word stroke; a dash of a few letters is not a
   // rule either.
   const int length = std::max(30, 5 * height);
+  // Gaps of a few pixels along a vertical rule, which speckle and faint scanning
+  // leave, are bridged first; the gap between two lines of text is larger. Rows are
+  // left as they are: bridged along a row, a speckled line of text touches a rule
+  // and whole table rows went with it.
+  PixPtr bridged(horizontal ? pixClone(bin)
+                            : pixCloseSafeBrick(nullptr, bin, 1, std::max(3, height / 4)));
   // The composite opening gives the brick's result at a fraction of its cost on
   // long bricks.
-  PixPtr lines(horizontal ? pixOpenCompBrick(nullptr, bin, length, 1)
-                          : pixOpenCompBrick(nullptr, bin, 1, length));
+  PixPtr lines(!bridged   ? nullptr
+               : horizontal ? pixOpenCompBrick(nullptr, bridged.get(), length, 1)
+                            : pixOpenCompBrick(nullptr, bridged.get(), 1, length));
   if (!lines) {
     return {};
   }
