@@ -127,10 +127,17 @@ TEST_F(RecognitionTest, AJobStopsCleanlyWhenItsImageGoes) {
   const auto image = corpusFile("ocr/synth/en-gpl-p1.300dpi.png");
   VANDREL_REQUIRE_CORPUS_FILE(image);
   ASSERT_EQ(loadFile(image), ZIDIR_OK);
-  for (const int waitMs : {0, 300, 1000}) {
+  // At once, while the page is prepared, and once the recogniser reads it (the job
+  // reports 30 %, beyond the fifth that preparing takes).
+  for (const int waitMs : {0, 300, -1}) {
     SCOPED_TRACE(waitMs);
     ASSERT_EQ(Img_OCR(img_, 0, 255, ZIDIR_OCR_START), ZIDIR_OK);
-    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    if (waitMs >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    }
+    while (waitMs < 0 && Img_OCR(img_, 0, 0, ZIDIR_OCR_PROGRESS) <= 30) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_EQ(Img_Unload(img_), ZIDIR_OK);
     EXPECT_EQ(Img_OCR(img_, 0, 0, ZIDIR_OCR_POLL), ZIDIR_ERR_JOB_STOPPED);
     EXPECT_EQ(Img_GetPageCount(img_), ZIDIR_ERR_NO_IMAGE);
