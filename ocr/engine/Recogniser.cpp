@@ -52,6 +52,42 @@ void collectWords(tesseract::ResultIterator& it, PageResult& result) {
   } while (it.Next(RIL_WORD));
 }
 
+// Tesseract reports nothing while it finds the page's layout, which takes a fifth
+// to two thirds of its time on a page. The layout is therefore found on its own
+// first and reported as the first LayoutShare per cent of the caller's monitor;
+// Tesseract's own progress through the words is mapped onto the rest.
+class LayoutFirstMonitor {
+ public:
+  static constexpr int LayoutShare = 25;
+
+  explicit LayoutFirstMonitor(tesseract::ETEXT_DESC* outer) : outer_(outer) {
+    inner_.cancel = &LayoutFirstMonitor::onWords;
+    inner_.cancel_this = this;
+  }
+  tesseract::ETEXT_DESC* forTesseract() { return outer_ != nullptr ? &inner_ : nullptr; }
+
+  // Reports the layout found; true when the caller asks to stop.
+  bool layoutFound() { return report(LayoutShare, 0); }
+  bool cancelled() { return report(outer_ != nullptr ? outer_->progress : 0, 0); }
+
+ private:
+  static bool onWords(void* self, int words) {
+    auto* monitor = static_cast<LayoutFirstMonitor*>(self);
+    const int done = std::clamp<int>(monitor->inner_.progress, 0, 100);
+    return monitor->report(LayoutShare + done * (100 - LayoutShare) / 100, words);
+  }
+  bool report(int percent, int words) {
+    if (outer_ == nullptr) {
+      return false;
+    }
+    outer_->progress = static_cast<int16_t>(percent);
+    return outer_->cancel != nullptr && outer_->cancel(outer_->cancel_this, words);
+  }
+
+  tesseract::ETEXT_DESC* outer_;
+  tesseract::ETEXT_DESC inner_;
+};
+
 }  // namespace
 
 Recogniser::Recogniser() = default;
@@ -126,10 +162,15 @@ Status Recogniser::recognise(const Pix* constPage, tesseract::ETEXT_DESC* monito
   result.width = pixGetWidth(page);
   result.height = pixGetHeight(page);
   api_->SetImage(page);
-  const int recognised = api_->Recognize(monitor);
-  const bool cancelled =
-      monitor != nullptr && monitor->cancel != nullptr && monitor->cancel(monitor->cancel_this, 0);
-  if (cancelled) {
+  LayoutFirstMonitor progress(monitor);
+  // Recognize reads the page in the layout found here instead of finding it again.
+  delete api_->AnalyseLayout();
+  if (progress.layoutFound()) {
+    api_->Clear();
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
+  const int recognised = api_->Recognize(progress.forTesseract());
+  if (progress.cancelled()) {
     api_->Clear();
     return Status::error(ZIDIR_ERR_JOB_STOPPED);
   }
