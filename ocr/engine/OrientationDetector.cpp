@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "ComponentBoxes.h"
+#include "PageScaler.h"
 
 namespace zidir {
 namespace {
@@ -39,12 +40,13 @@ bool latinOnly(const std::vector<std::string>& languages) {
 // The clockwise quarter turns that make the page upright by Leptonica's count of
 // ascenders and descenders, or -1 when the count is not confident. Letters taller
 // than 30 pixels are counted at half size, where the count is as clear and four
-// times cheaper; letters under 14 pixels at double size, since at 100 dpi the
-// ascenders are too short to be told from the x-height.
+// times cheaper; text small enough to be enlarged for recognition is counted at
+// double size, since at 100 dpi the ascenders are too short to be told from the
+// x-height.
 int leptonicaTurns(Pix* binary, int textHeight) {
-  PixPtr scaled(textHeight >= 30   ? pixReduceRankBinaryCascade(binary, 1, 0, 0, 0)
-                : textHeight < 14 ? pixExpandBinaryPower2(binary, 2)
-                                  : pixClone(binary));
+  PixPtr scaled(textHeight >= 30 ? pixReduceRankBinaryCascade(binary, 1, 0, 0, 0)
+                : textHeight < PageScaler::kEnlargeBelow ? pixExpandBinaryPower2(binary, 2)
+                                                         : pixClone(binary));
   l_float32 up = 0.0f;
   l_float32 left = 0.0f;
   l_int32 orientation = L_TEXT_ORIENT_UNKNOWN;
