@@ -100,31 +100,47 @@ uint32_t ReadBigEndian(const std::vector<uint8_t>& bytes, size_t pos, int count)
   return v;
 }
 
-// Cuts every tile-part length (Psot of an SOT marker) that runs past the end of the
-// data to what is left: OpenJPEG allocates a tile part's declared length before it
-// reads it, so a few damaged bytes could ask for gigabytes. Every SOT marker segment
+// Zero bytes appended to a cut codestream, at most, for its last tile part: an
+// empty packet header is a zero bit, so the decoder reads the packets that are
+// missing as empty and keeps what arrived.
+constexpr size_t kMinFill = size_t{1} << 20;
+
+// Completes the tile parts whose declared length (Psot of an SOT marker) runs past
+// the end of the data: with zero bytes when few are missing, else by cutting the
+// length to what is left, since OpenJPEG allocates a tile part's declared length
+// before it reads it and a few damaged bytes could ask for gigabytes. A cut
+// codestream is thus read whole, without the decoder's lenient mode, which on
+// some damaged data reads far outside its buffers. Every SOT marker segment
 // (FF90 with its fixed length 10) is looked for byte by byte rather than by following
 // the markers' lengths, because OpenJPEG skips fill bytes and unknown markers that such
 // a walk would lose step on; coded data never holds FF90, so valid files are untouched.
 // The data are our copy.
-void ClampTilePartLengths(std::vector<uint8_t>& bytes) {
+void CompleteTileParts(std::vector<uint8_t>& bytes) {
   constexpr std::array<uint8_t, 4> kSotStart = {0xFF, 0x90, 0x00, 0x0A};
   constexpr size_t kSotSize = 12;
-  auto at = std::search(bytes.begin(), bytes.end(), kCodestreamStart.begin(),
-                        kCodestreamStart.end());
-  while ((at = std::search(at, bytes.end(), kSotStart.begin(), kSotStart.end())) != bytes.end()) {
-    const auto pos = static_cast<size_t>(at - bytes.begin());
+  auto from = static_cast<size_t>(
+      std::search(bytes.begin(), bytes.end(), kCodestreamStart.begin(), kCodestreamStart.end()) -
+      bytes.begin());
+  for (;;) {
+    // Positions, not iterators: the bytes grow when a tile part is filled.
+    const auto pos = static_cast<size_t>(
+        std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
+                    kSotStart.begin(), kSotStart.end()) -
+        bytes.begin());
     if (pos + kSotSize > bytes.size()) {
       return;
     }
     const uint32_t length = ReadBigEndian(bytes, pos + 6, 4);
-    if (length > bytes.size() - pos) {
+    const size_t fill = length - std::min<size_t>(length, bytes.size() - pos);
+    if (fill > 0 && fill <= std::max(kMinFill, bytes.size())) {
+      bytes.resize(bytes.size() + fill, 0);
+    } else if (fill > 0) {
       const auto left = static_cast<uint32_t>(bytes.size() - pos);
       for (int i = 0; i < 4; ++i) {
         bytes[pos + 6 + i] = static_cast<uint8_t>(left >> (24 - 8 * i));
       }
     }
-    at += kSotSize;
+    from = pos + kSotSize;
   }
 }
 
@@ -185,7 +201,7 @@ bool JPXDecoder::ReadHeader() {
   if (!TileGridPlausible(bytes)) {
     return false;
   }
-  ClampTilePartLengths(bytes);
+  CompleteTileParts(bytes);
 
   MemoryInput input{bytes};
   std::unique_ptr<opj_stream_t, StreamDeleter> stream(
@@ -208,8 +224,6 @@ bool JPXDecoder::ReadHeader() {
   if (!opj_setup_decoder(codec.get(), &parameters)) {
     return false;
   }
-  // A truncated codestream gives what it holds instead of nothing.
-  opj_decoder_set_strict_mode(codec.get(), OPJ_FALSE);
   // One thread: decoding runs beside the rest of the page on a shared machine.
   opj_codec_set_threads(codec.get(), 1);
 
