@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 
 #include "OptionStore.h"
 #include "RecogniserPool.h"
@@ -23,8 +22,8 @@ void ImageObject::collectJob() {
   if (pagesJob_ && pagesJob_->finished()) {
     pagesJob_->wait();
     pagesStatus_ = pagesJob_->status();
-    for (auto& recogniser : pagesJob_->takeRecognisers()) {
-      pool_.giveBack(std::move(recogniser));
+    for (auto& readers : pagesJob_->takeReaders()) {
+      pool_.giveBack(std::move(readers));
     }
     pagesJob_.reset();
   }
@@ -40,7 +39,7 @@ void ImageObject::collectJob() {
   if (jobStatus_->isOk()) {
     result_ = job_->takeResult();
   }
-  pool_.giveBack(job_->takeRecogniser());
+  pool_.giveBack(job_->takeReaders());
   job_.reset();
 }
 
@@ -194,19 +193,20 @@ Status ImageObject::prepare() {
 // a private copy of the decoded page, which the drawing code may read meanwhile.
 std::unique_ptr<RecognitionJob> ImageObject::makeJob(bool preparing, Status& status) {
   const auto settings = RecognitionSettings::fromOptions(options_);
+  // The page is recognised alone, so a second core can read a part of it.
+  PageReaders readers = pool_.acquireReaders(settings.recogniser, settings.threads() >= 2);
   if (preparing) {
     PixPtr copy(pixCopy(nullptr, decoded_.get()));
     if (!copy) {
+      pool_.giveBack(std::move(readers));
       status = Status::error(ZIDIR_ERR_OUT_OF_MEMORY);
       return nullptr;
     }
     status = Status::ok();
-    return std::make_unique<RecognitionJob>(pool_.acquire(settings.recogniser), std::move(copy),
-                                            settings);
+    return std::make_unique<RecognitionJob>(std::move(readers), std::move(copy), settings);
   }
   status = Status::ok();
-  return std::make_unique<RecognitionJob>(pool_.acquire(settings.recogniser), prepared_->pix.get(),
-                                          settings);
+  return std::make_unique<RecognitionJob>(std::move(readers), prepared_->pix.get(), settings);
 }
 
 Status ImageObject::runSteps(int firstStep, int lastStep, int flags) {
@@ -327,16 +327,16 @@ Status ImageObject::processPages(Saver& saver,
   }
   const int pages = lastPage - firstPage + 1;
   auto settings = RecognitionSettings::fromOptions(options_);
-  if (workers <= 0) {
-    workers = settings.numKernels > 0 ? settings.numKernels
-                                      : static_cast<int>(std::thread::hardware_concurrency());
-  }
-  workers = std::clamp(workers, 1, background ? pages : 1);
-  std::vector<std::unique_ptr<Recogniser>> recognisers;
+  const int threads = settings.threads();
+  workers = std::clamp(workers > 0 ? workers : threads, 1, background ? pages : 1);
+  // Workers with a core to spare each (fewer pages than cores) share their pages
+  // with a helper.
+  const bool helped = threads >= 2 * workers;
+  std::vector<PageReaders> readers;
   for (int i = 0; i < workers; ++i) {
-    recognisers.push_back(pool_.acquire(settings.recogniser));
+    readers.push_back(pool_.acquireReaders(settings.recogniser, helped));
   }
-  auto job = std::make_unique<PagesJob>(*file_, firstPage, lastPage, std::move(recognisers),
+  auto job = std::make_unique<PagesJob>(*file_, firstPage, lastPage, std::move(readers),
                                         std::move(settings), saver.sink(), saver.needsPictures(),
                                         saver.settings());
   pagesStatus_.reset();

@@ -50,7 +50,7 @@ void PageFinisher::dropNoiseLines(PageResult& page) {
   eraseIf(page.blocks, [](const RecognisedBlock& b) { return b.paragraphs.empty(); });
 }
 
-Status PageFinisher::recognise(Recogniser& recogniser, const Pix* page,
+Status PageFinisher::recognise(PageReaders& readers, const Pix* page,
                                tesseract::ETEXT_DESC* monitor, PageResult& result) const {
   std::vector<FoundBarcode> codes;
   PixPtr blanked;
@@ -77,7 +77,8 @@ Status PageFinisher::recognise(Recogniser& recogniser, const Pix* page,
       }
     }
   }
-  Status status = recogniser.recognise(blanked ? blanked.get() : page, monitor, result);
+  Status status = readers.reader->recognise(blanked ? blanked.get() : page, monitor, result,
+                                            readers.helper.get());
   if (!status.isOk()) {
     return status;
   }

@@ -17,13 +17,13 @@ class ETEXT_DESC;
 
 namespace zidir {
 
-class Recogniser;
+struct PageReaders;
 
 class PageFinisher {
  public:
   explicit PageFinisher(const RecognitionSettings& settings) : settings_(settings) {}
 
-  Status recognise(Recogniser& recogniser, const Pix* page, tesseract::ETEXT_DESC* monitor,
+  Status recognise(PageReaders& readers, const Pix* page, tesseract::ETEXT_DESC* monitor,
                    PageResult& result) const;
 
   // Drops the words whose confidence is below minimum, and lines, paragraphs and

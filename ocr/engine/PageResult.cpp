@@ -32,7 +32,32 @@ void scaleBox(TextBox& box, double sx, double sy) {
   box.bottom = static_cast<int>(std::ceil(box.bottom * sy));
 }
 
+template <typename Change>
+void changeEveryBox(PageResult& page, Change change) {
+  for (auto& block : page.blocks) {
+    change(block.box);
+    for (auto& paragraph : block.paragraphs) {
+      change(paragraph.box);
+      for (auto& line : paragraph.lines) {
+        change(line.box);
+        for (auto& word : line.words) {
+          change(word.box);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
+
+void movePage(PageResult& page, int dx, int dy) {
+  changeEveryBox(page, [dx, dy](TextBox& box) {
+    box.left += dx;
+    box.right += dx;
+    box.top += dy;
+    box.bottom += dy;
+  });
+}
 
 void resizePage(PageResult& page, int width, int height) {
   if (page.width <= 0 || page.height <= 0 || (page.width == width && page.height == height)) {
@@ -42,18 +67,7 @@ void resizePage(PageResult& page, int width, int height) {
   const double sy = static_cast<double>(height) / page.height;
   page.width = width;
   page.height = height;
-  for (auto& block : page.blocks) {
-    scaleBox(block.box, sx, sy);
-    for (auto& paragraph : block.paragraphs) {
-      scaleBox(paragraph.box, sx, sy);
-      for (auto& line : paragraph.lines) {
-        scaleBox(line.box, sx, sy);
-        for (auto& word : line.words) {
-          scaleBox(word.box, sx, sy);
-        }
-      }
-    }
-  }
+  changeEveryBox(page, [sx, sy](TextBox& box) { scaleBox(box, sx, sy); });
 }
 
 }  // namespace zidir

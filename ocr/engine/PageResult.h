@@ -46,6 +46,9 @@ struct PageResult {
 // paragraph as ParagraphLayout finds them.
 std::string plainText(const PageResult& page);
 
+// Moves every box by dx, dy pixels.
+void movePage(PageResult& page, int dx, int dy);
+
 // Maps every box onto the same page drawn width x height pixels large (boxes grow
 // outwards to whole pixels, so a box never loses its edge pixels).
 void resizePage(PageResult& page, int width, int height);

@@ -7,10 +7,19 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <mutex>
+#include <optional>
+#include <system_error>
 
 #include "LanguageTable.h"
 #include "OptionStore.h"
+#include "PixPtr.h"
+#include "ReadingSplit.h"
 
 namespace zidir {
 namespace {
@@ -20,7 +29,7 @@ std::string languageName(const std::string& code) {
   return index < 0 ? code : std::string(languageTable()[static_cast<size_t>(index)].name);
 }
 
-TextBox boxAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel level) {
+TextBox boxAt(const tesseract::PageIterator& it, tesseract::PageIteratorLevel level) {
   TextBox box;
   it.BoundingBox(level, &box.left, &box.top, &box.right, &box.bottom);
   return box;
@@ -55,7 +64,7 @@ void collectWords(tesseract::ResultIterator& it, PageResult& result) {
 // Tesseract reports nothing while it finds the page's layout, which takes a fifth
 // to two thirds of its time on a page. The layout is therefore found on its own
 // first and reported as the first LayoutShare per cent of the caller's monitor;
-// Tesseract's own progress through the words is mapped onto the rest.
+// the reading is mapped onto the rest.
 class LayoutFirstMonitor {
  public:
   static constexpr int LayoutShare = 25;
@@ -64,10 +73,15 @@ class LayoutFirstMonitor {
     inner_.cancel = &LayoutFirstMonitor::onWords;
     inner_.cancel_this = this;
   }
+  // For Tesseract reading the whole page: its own progress is the reading's.
   tesseract::ETEXT_DESC* forTesseract() { return outer_ != nullptr ? &inner_ : nullptr; }
 
-  // Reports the layout found; true when the caller asks to stop.
+  // Each reports and answers true when the caller asks to stop.
   bool layoutFound() { return report(LayoutShare, 0); }
+  bool reading(double doneShare) {
+    const double done = std::clamp(doneShare, 0.0, 1.0);
+    return report(LayoutShare + static_cast<int>(done * (100 - LayoutShare)), 0);
+  }
   bool cancelled() { return report(outer_ != nullptr ? outer_->progress : 0, 0); }
 
  private:
@@ -150,8 +164,46 @@ Status Recogniser::configure(const RecogniserConfig& config) {
   return Status::ok();
 }
 
-Status Recogniser::recognise(const Pix* constPage, tesseract::ETEXT_DESC* monitor,
-                             PageResult& result) {
+// The progress of one part of a shared page, in thousandths of the page's
+// reading work, published for the other thread. A stop asked for by either part
+// stops both.
+class Recogniser::PartProgress {
+ public:
+  // report, when given, is called after every word read and answers whether the
+  // caller asks to stop.
+  PartProgress(double share, std::atomic<bool>& stop, std::function<bool()> report = {})
+      : share_(share), stop_(stop), report_(std::move(report)) {
+    inner_.cancel = &PartProgress::onWords;
+    inner_.cancel_this = this;
+  }
+
+  tesseract::ETEXT_DESC* monitor() { return &inner_; }
+  void finish() { done_.store(static_cast<int>(share_ * 1000), std::memory_order_relaxed); }
+  int done() const { return done_.load(std::memory_order_relaxed); }
+  bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+ private:
+  static bool onWords(void* self, int /*words*/) {
+    auto* part = static_cast<PartProgress*>(self);
+    const int percent = std::clamp<int>(part->inner_.progress, 0, 100);
+    part->done_.store(static_cast<int>(part->share_ * percent * 10), std::memory_order_relaxed);
+    if (part->report_ && part->report_()) {
+      part->stop_.store(true, std::memory_order_relaxed);
+    }
+    return part->stopped();
+  }
+
+  double share_;
+  std::atomic<int> done_{0};
+  std::atomic<bool>& stop_;
+  std::function<bool()> report_;
+  tesseract::ETEXT_DESC inner_;
+};
+
+Status Recogniser::recognise(const Pix* constPage,
+                             tesseract::ETEXT_DESC* monitor,
+                             PageResult& result,
+                             Recogniser* helper) {
   // Tesseract's SetImage takes a mutable pointer but makes its own copy of the
   // pixels (ImageThresholder::SetImage), so the page is only read.
   Pix* page = const_cast<Pix*>(constPage);
@@ -161,28 +213,150 @@ Status Recogniser::recognise(const Pix* constPage, tesseract::ETEXT_DESC* monito
   result = {};
   result.width = pixGetWidth(page);
   result.height = pixGetHeight(page);
-  api_->SetImage(page);
+
+  // The helper loads its languages (when it has none yet) while the page is looked
+  // at here, then reads the part it is handed, if any. It answers whether it read
+  // that part.
+  struct HelperPart {
+    const TextBox* part = nullptr;
+    PartProgress* progress = nullptr;
+  };
+  std::promise<HelperPart> handOver;
+  std::future<std::optional<Status>> helped;
+  PageResult helperResult;
+  if (helper != nullptr) {
+    try {
+      helped = std::async(std::launch::async, [helper, page, config = config_, &helperResult,
+                                               part = handOver.get_future()]() mutable {
+        limitToCallingThread();
+        const bool ready = helper->configure(config).isOk();
+        const HelperPart work = part.get();
+        if (!ready || work.part == nullptr) {
+          return std::optional<Status>();
+        }
+        return std::optional<Status>(
+            helper->readPart(page, *work.part, *work.progress, helperResult));
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the page is read alone.
+    }
+  }
+  // Whatever happens here, the helper is not left waiting for its part.
+  bool handedOver = false;
+  auto handOverNothing = [&] {
+    if (helped.valid() && !handedOver) {
+      handedOver = true;
+      handOver.set_value({});
+    }
+  };
+  struct AtExit {
+    std::function<void()> run;
+    ~AtExit() { run(); }
+  } releaseHelper{handOverNothing};
+
   LayoutFirstMonitor progress(monitor);
-  // Recognize reads the page in the layout found here instead of finding it again.
-  delete api_->AnalyseLayout();
-  if (progress.layoutFound()) {
+  std::optional<ReadingSplit> split;
+  if (helped.valid()) {
+    split = splitReading(inkProfile(page));
+  }
+  if (!split) {
+    handOverNothing();
+    api_->SetImage(page);
+    // Recognize reads the page in the layout found here instead of finding it again.
+    delete api_->AnalyseLayout();
+    if (progress.layoutFound()) {
+      api_->Clear();
+      return Status::error(ZIDIR_ERR_JOB_STOPPED);
+    }
+    const int recognised = api_->Recognize(progress.forTesseract());
+    if (progress.cancelled()) {
+      api_->Clear();
+      return Status::error(ZIDIR_ERR_JOB_STOPPED);
+    }
+    if (recognised != 0) {
+      api_->Clear();
+      return Status::error(ZIDIR_ERR_RECOGNITION, "The recogniser could not read the page.");
+    }
+    std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
+    if (it) {
+      collectWords(*it, result);
+    }
     api_->Clear();
+    return Status::ok();
+  }
+  if (progress.layoutFound()) {
     return Status::error(ZIDIR_ERR_JOB_STOPPED);
   }
-  const int recognised = api_->Recognize(progress.forTesseract());
-  if (progress.cancelled()) {
-    api_->Clear();
+
+  // The top part is read here, the bottom one by the helper.
+  std::atomic<bool> stop{false};
+  PartProgress helperProgress(1.0 - split->topShare, stop);
+  PartProgress ownProgress(split->topShare, stop, [&] {
+    return progress.reading((ownProgress.done() + helperProgress.done()) / 1000.0);
+  });
+  handedOver = true;
+  handOver.set_value({&split->bottom, &helperProgress});
+  Status status = readPart(page, split->top, ownProgress, result);
+  if (!status.isOk()) {
+    stop.store(true, std::memory_order_relaxed);
+  }
+  // The caller's monitor is served from this thread while the helper finishes.
+  while (helped.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    if (progress.reading((ownProgress.done() + helperProgress.done()) / 1000.0)) {
+      stop.store(true, std::memory_order_relaxed);
+    }
+  }
+  const std::optional<Status> helperStatus = helped.get();
+  if (!status.isOk()) {
+    return status;
+  }
+  if (helperStatus) {
+    status = *helperStatus;
+  } else {
+    // The helper could not load its languages: its part is read here, where the
+    // caller's monitor is served.
+    status = readPart(page, split->bottom, ownProgress, helperResult);
+  }
+  if (!status.isOk()) {
+    return status;
+  }
+  joinParts(result, std::move(helperResult), *split);
+  return Status::ok();
+}
+
+Status Recogniser::readPart(Pix* page,
+                            const TextBox& part,
+                            PartProgress& progress,
+                            PageResult& result) {
+  struct Clear {
+    tesseract::TessBaseAPI& api;
+    ~Clear() { api.Clear(); }
+  } clear{*api_};
+  // The part is read as a page cut out of the page. Tesseract's own rectangles of
+  // a page are not used: some are read as gibberish where the same pixels cut
+  // out read well.
+  BOX* box = boxCreate(part.left, part.top, part.right - part.left, part.bottom - part.top);
+  PixPtr cut(box != nullptr ? pixClipRectangle(page, box, nullptr) : nullptr);
+  boxDestroy(&box);
+  if (!cut) {
+    return Status::error(ZIDIR_ERR_OUT_OF_MEMORY);
+  }
+  api_->SetImage(cut.get());
+  cut.reset();  // the recogniser keeps its own copy
+  const int recognised = api_->Recognize(progress.monitor());
+  if (progress.stopped()) {
     return Status::error(ZIDIR_ERR_JOB_STOPPED);
   }
   if (recognised != 0) {
-    api_->Clear();
     return Status::error(ZIDIR_ERR_RECOGNITION, "The recogniser could not read the page.");
   }
-  std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
-  if (it) {
-    collectWords(*it, result);
+  PageResult read;
+  if (std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator()); it) {
+    collectWords(*it, read);
   }
-  api_->Clear();
+  movePage(read, part.left, part.top);
+  std::move(read.blocks.begin(), read.blocks.end(), std::back_inserter(result.blocks));
+  progress.finish();
   return Status::ok();
 }
 

@@ -24,4 +24,17 @@ void RecogniserPool::giveBack(std::unique_ptr<Recogniser> recogniser) {
   }
 }
 
+PageReaders RecogniserPool::acquireReaders(const RecogniserConfig& config, bool withHelper) {
+  PageReaders readers{acquire(config), nullptr};
+  if (withHelper) {
+    readers.helper = acquire(config);
+  }
+  return readers;
+}
+
+void RecogniserPool::giveBack(PageReaders readers) {
+  giveBack(std::move(readers.reader));
+  giveBack(std::move(readers.helper));
+}
+
 }  // namespace zidir

@@ -17,6 +17,9 @@ class RecogniserPool {
   // An idle recogniser, preferring one loaded with exactly this configuration.
   std::unique_ptr<Recogniser> acquire(const RecogniserConfig& config);
   void giveBack(std::unique_ptr<Recogniser> recogniser);
+  // A reader, and a helper when one is wanted.
+  PageReaders acquireReaders(const RecogniserConfig& config, bool withHelper);
+  void giveBack(PageReaders readers);
 
  private:
   // Idle recognisers kept; more are dropped when given back.

@@ -6,18 +6,18 @@
 
 namespace zidir {
 
-RecognitionJob::RecognitionJob(std::unique_ptr<Recogniser> recogniser,
+RecognitionJob::RecognitionJob(PageReaders readers,
                                const Pix* page,
                                const RecognitionSettings& settings)
-    : recogniser_(std::move(recogniser)), page_(page), settings_(settings) {
+    : readers_(std::move(readers)), page_(page), settings_(settings) {
   monitor_.cancel = &RecognitionJob::onMonitor;
   monitor_.cancel_this = this;
 }
 
-RecognitionJob::RecognitionJob(std::unique_ptr<Recogniser> recogniser,
+RecognitionJob::RecognitionJob(PageReaders readers,
                                PixPtr decoded,
                                const RecognitionSettings& settings)
-    : RecognitionJob(std::move(recogniser), nullptr, settings) {
+    : RecognitionJob(std::move(readers), nullptr, settings) {
   decoded_ = std::move(decoded);
 }
 
@@ -79,14 +79,14 @@ void RecognitionJob::run() {
         return prepared;
       }
     }
-    Status configured = recogniser_->configure(settings_.recogniser);
+    Status configured = readers_.reader->configure(settings_.recogniser);
     if (!configured.isOk()) {
       return configured;
     }
     if (cancelRequested_.load(std::memory_order_relaxed)) {
       return Status::error(ZIDIR_ERR_JOB_STOPPED);  // spare the layout analysis
     }
-    return PageFinisher(settings_).recognise(*recogniser_, page_, &monitor_, result_);
+    return PageFinisher(settings_).recognise(readers_, page_, &monitor_, result_);
   });
   if (status.isOk()) {
     progress_.store(100, std::memory_order_relaxed);

@@ -1,5 +1,5 @@
 // Recognition of one page, either on the calling thread or on a thread of its own.
-// The job owns its recogniser and languages. Either it borrows a prepared page,
+// The job owns its recognisers and languages. Either it borrows a prepared page,
 // which its owner keeps unchanged until the job has ended and which is only read
 // (the recogniser copies it, and no Leptonica reference count is touched), or it
 // owns a private copy of the decoded page and prepares it first, so that the slow
@@ -28,14 +28,10 @@ namespace zidir {
 class RecognitionJob {
  public:
   // With the recogniser configuration and post-processing steps of settings.
-  RecognitionJob(std::unique_ptr<Recogniser> recogniser,
-                 const Pix* page,
-                 const RecognitionSettings& settings);
+  RecognitionJob(PageReaders readers, const Pix* page, const RecognitionSettings& settings);
   // Prepares `decoded` with the settings' preparation steps, then recognises it. The
   // preparation is the first PreparationShare per cent of the progress.
-  RecognitionJob(std::unique_ptr<Recogniser> recogniser,
-                 PixPtr decoded,
-                 const RecognitionSettings& settings);
+  RecognitionJob(PageReaders readers, PixPtr decoded, const RecognitionSettings& settings);
   static constexpr int PreparationShare = 20;
   // Stops a running job and waits for its thread.
   ~RecognitionJob();
@@ -60,14 +56,14 @@ class RecognitionJob {
   // The page this job prepared, once finished; empty when it borrowed a prepared
   // page or the preparation did not succeed.
   std::optional<PreparedPage> takePrepared() { return std::move(prepared_); }
-  std::unique_ptr<Recogniser> takeRecogniser() { return std::move(recogniser_); }
+  PageReaders takeReaders() { return std::move(readers_); }
 
  private:
   void run();
   Status prepare();
   static bool onMonitor(void* self, int words);
 
-  std::unique_ptr<Recogniser> recogniser_;
+  PageReaders readers_;
   const Pix* page_;
   PixPtr decoded_;  // to be prepared first; null when page_ is borrowed
   std::optional<PreparedPage> prepared_;

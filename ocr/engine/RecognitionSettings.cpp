@@ -1,6 +1,8 @@
 #include "RecognitionSettings.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
 #include "OptionStore.h"
 
@@ -18,6 +20,11 @@ bool flag(const OptionStore& options, const char* path, bool fallback) {
 }
 
 }  // namespace
+
+int RecognitionSettings::threads() const {
+  return numKernels > 0 ? numKernels
+                        : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 RecognitionSettings RecognitionSettings::fromOptions(const OptionStore& options) {
   RecognitionSettings s;

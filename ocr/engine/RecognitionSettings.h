@@ -44,6 +44,9 @@ struct RecognitionSettings {
 
   int numKernels = 0;  // worker threads of a multi-page run; 0 = all cores
 
+  // The threads recognition may use: numKernels, or one per core.
+  int threads() const;
+
   static RecognitionSettings fromOptions(const OptionStore& options);
 
   bool operator==(const RecognitionSettings&) const = default;

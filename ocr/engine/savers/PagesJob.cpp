@@ -13,13 +13,13 @@
 namespace zidir {
 
 PagesJob::PagesJob(const ImageFile& file, int firstPage, int lastPage,
-                   std::vector<std::unique_ptr<Recogniser>> recognisers,
+                   std::vector<PageReaders> readers,
                    RecognitionSettings recognition, std::shared_ptr<PageSink> sink,
                    bool pictures, SaverSettings settings)
     : file_(file),
       firstPage_(firstPage),
       lastPage_(lastPage),
-      recognisers_(std::move(recognisers)),
+      readers_(std::move(readers)),
       recognition_(std::move(recognition)),
       sink_(std::move(sink)),
       pictures_(pictures),
@@ -46,14 +46,14 @@ int PagesJob::progress() const {
 }
 
 void PagesJob::start() {
-  runningWorkers_.store(static_cast<int>(recognisers_.size()));
+  runningWorkers_.store(static_cast<int>(readers_.size()));
   try {
-    for (size_t i = 0; i < recognisers_.size(); ++i) {
+    for (size_t i = 0; i < readers_.size(); ++i) {
       threads_.emplace_back([this, i] { work(i); });
     }
   } catch (...) {
     // Workers that did not start count as done; the ones running finish the pages.
-    runningWorkers_.fetch_sub(static_cast<int>(recognisers_.size() - threads_.size()));
+    runningWorkers_.fetch_sub(static_cast<int>(readers_.size() - threads_.size()));
     if (threads_.empty()) {
       throw;
     }
@@ -90,8 +90,8 @@ Status PagesJob::recognisePage(size_t worker, int page, SavedPage& saved) {
   if (!status.isOk()) {
     return status;
   }
-  Recogniser& recogniser = *recognisers_[worker];
-  status = recogniser.configure(recognition_.recogniser);
+  PageReaders& readers = readers_[worker];
+  status = readers.reader->configure(recognition_.recogniser);
   if (!status.isOk()) {
     return status;
   }
@@ -99,7 +99,7 @@ Status PagesJob::recognisePage(size_t worker, int page, SavedPage& saved) {
   monitor.cancel = &PagesJob::onMonitor;
   monitor.cancel_this = this;
   PageResult result;
-  status = PageFinisher(recognition_).recognise(recogniser, prepared.pix.get(), &monitor, result);
+  status = PageFinisher(recognition_).recognise(readers, prepared.pix.get(), &monitor, result);
   if (!status.isOk()) {
     return status;
   }

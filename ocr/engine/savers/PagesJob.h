@@ -27,9 +27,9 @@ class ImageFile;
 class PagesJob {
  public:
   // The file is borrowed and must outlive the job; the recognisers are owned
-  // until taken back (one per worker).
+  // until taken back (one reader, perhaps with a helper, per worker).
   PagesJob(const ImageFile& file, int firstPage, int lastPage,
-           std::vector<std::unique_ptr<Recogniser>> recognisers, RecognitionSettings recognition,
+           std::vector<PageReaders> readers, RecognitionSettings recognition,
            std::shared_ptr<PageSink> sink, bool pictures, SaverSettings settings);
   ~PagesJob();
   PagesJob(const PagesJob&) = delete;
@@ -46,7 +46,7 @@ class PagesJob {
 
   // Valid once finished() is true.
   const Status& status() const { return status_; }
-  std::vector<std::unique_ptr<Recogniser>> takeRecognisers() { return std::move(recognisers_); }
+  std::vector<PageReaders> takeReaders() { return std::move(readers_); }
 
  private:
   void work(size_t worker);
@@ -57,7 +57,7 @@ class PagesJob {
   const ImageFile& file_;
   int firstPage_;
   int lastPage_;
-  std::vector<std::unique_ptr<Recogniser>> recognisers_;
+  std::vector<PageReaders> readers_;
   RecognitionSettings recognition_;
   std::shared_ptr<PageSink> sink_;
   bool pictures_;

@@ -64,6 +64,23 @@ TEST_F(RecognitionTest, CleanPagesMatchTheirGroundTruth) {
   }
 }
 
+// With a core to spare, a page is read in two parts at once; the words are the
+// ones a single recogniser reads, in the same order.
+TEST_F(RecognitionTest, APageSharedByTwoRecognisersReadsAsWithOne) {
+  const auto image = corpusFile("ocr/synth/en-man-p1.300dpi.png");
+  VANDREL_REQUIRE_CORPUS_FILE(image);
+  selectLanguages({"English"});
+  ASSERT_EQ(loadFile(image), ZIDIR_OK);
+  std::string texts[2];
+  for (const int threads : {1, 2}) {
+    ASSERT_EQ(setOption("Main/NumKernels", std::to_string(threads)), ZIDIR_OK);
+    ASSERT_EQ(Img_OCR(img_, 0, 255, ZIDIR_OCR_SYNC), ZIDIR_OK);
+    texts[threads - 1] = pageText();
+  }
+  EXPECT_GT(texts[0].size(), 1000u);
+  EXPECT_EQ(texts[1], texts[0]);
+}
+
 TEST_F(RecognitionTest, EveryPageOfAMultiPageTiffIsRecognised) {
   const auto image = corpusFile("ocr/synth/multipage-de-fr-ru-g4.tif");
   VANDREL_REQUIRE_CORPUS_FILE(image);
