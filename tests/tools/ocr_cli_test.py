@@ -11,6 +11,7 @@ also shows that the command line never writes it.
 """
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -183,7 +184,13 @@ class OcrCliTest(unittest.TestCase):
         process = subprocess.Popen([OCR, "-l", "eng", "--jobs", "2", *inputs, "-o", folder],
                                    env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    text=True)
-        time.sleep(2.0)
+        # Interrupted once the first document is written: two of the four are not
+        # yet begun then, however fast the machine.
+        deadline = time.monotonic() + 120
+        while process.poll() is None and time.monotonic() < deadline and not (
+                os.path.isdir(folder) and any(re.match(r"^page\d\.pdf$", name)
+                                              for name in os.listdir(folder))):
+            time.sleep(0.02)
         process.send_signal(signal.SIGINT)
         _, stderr = process.communicate(timeout=120)
         self.assertEqual(process.returncode, 130, stderr)
