@@ -203,10 +203,11 @@ typedef struct ZidirPixelBuffer {
  *     units or ordinals ("5km", "12th"), short codes ("A1", "x86") and words with
  *     a digit or letter that has no look-alike ("MP3", "B2B") stay as read.
  *
- * Multi-page runs:
- *   "Main/NumKernels": an integer 0 .. 256 (default 0): the number of worker
- *     threads that recognise pages in parallel (Ocr_ProcessPages); 0 uses every
- *     core.
+ * Threads:
+ *   "Main/NumKernels": an integer 0 .. 256 (default 0): the number of threads
+ *     recognition uses; 0 uses every core. Ocr_ProcessPages recognises that many
+ *     pages in parallel; a page recognised alone (Img_OCR, or fewer pages than
+ *     threads) is read in two parts at once when two threads are free for it.
  *
  * Savers:
  *   "Saver/<name>": any text (saver settings; see the savers below).

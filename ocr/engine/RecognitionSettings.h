@@ -42,7 +42,7 @@ struct RecognitionSettings {
   bool correctMixed = false;
   int textQuality = -1;  // drop words below this confidence; -1 keeps all
 
-  int numKernels = 0;  // worker threads of a multi-page run; 0 = all cores
+  int numKernels = 0;  // threads recognition uses; 0 = all cores
 
   // The threads recognition may use: numKernels, or one per core.
   int threads() const;
