@@ -13,9 +13,9 @@ namespace {
 // Fewer lines than this are read faster by one recogniser than the second one
 // takes to start on its part.
 constexpr size_t kMinLines = 6;
-// Neither part may hold less of the page's ink than this.
+// Neither part may hold less of the page's work than this.
 constexpr double kMinShare = 0.3;
-// The imbalance accepted, as a share of the ink, for cutting between paragraphs
+// The imbalance accepted, as a share of the work, for cutting between paragraphs
 // rather than between two lines of one.
 constexpr double kInsideParagraphCost = 0.1;
 
@@ -46,6 +46,13 @@ std::vector<Band> inkedBands(const std::vector<int>& profile) {
     bands.back().ink += profile[static_cast<size_t>(i)];
   }
   return bands;
+}
+
+// The recogniser's work on a line grows with its number of letters, which is its
+// ink divided by the square of its height: a line of large or bold letters holds
+// few of them for its ink.
+double work(const Band& line) {
+  return static_cast<double>(line.ink) / (static_cast<double>(line.height()) * line.height());
 }
 
 int medianHeight(std::vector<Band> bands) {
@@ -112,18 +119,18 @@ std::optional<ReadingSplit> splitReading(const InkProfile& ink) {
   if (severalColumns(ink.columns, lineHeight)) {
     return std::nullopt;
   }
-  long total = 0;
+  double total = 0;
   for (const Band& line : lines) {
-    total += line.ink;
+    total += work(line);
   }
   const int width = static_cast<int>(ink.columns.size());
   const int height = static_cast<int>(ink.rows.size());
   std::optional<ReadingSplit> best;
   double bestScore = std::numeric_limits<double>::max();
-  long above = 0;
+  double above = 0;
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
-    above += lines[i].ink;
-    const double share = static_cast<double>(above) / static_cast<double>(total);
+    above += work(lines[i]);
+    const double share = above / total;
     const int gap = lines[i + 1].first - lines[i].end;
     // Accents and dots stand a few rows above their line: no gap to cut in.
     if (share < kMinShare || share > 1.0 - kMinShare || gap < std::max(2, lineHeight / 5)) {
