@@ -9,7 +9,8 @@
 // -b every line of LIST is "Languages<TAB>IMAGE<TAB>OUTPUT": all pages of each
 // image are recognised with its languages and their text written to OUTPUT, in
 // one process, so that loading the engine counts once for a whole set. Each page
-// runs as the wizard runs it: prepare, start, poll.
+// runs as the wizard runs it: one background run of every step, preparation
+// included, polled until it ends.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -50,10 +51,8 @@ int recognisePages(int img, int first, int last, FILE* out) {
     if ((rc = Img_SetPage(img, page)) > ZIDIR_ERROR_BASE) {
       return fail("Img_SetPage", rc);
     }
-    if ((rc = Img_OCR(img, 0, 111, ZIDIR_OCR_SYNC)) > ZIDIR_ERROR_BASE) {
-      return fail("Img_OCR (prepare)", rc);
-    }
-    if ((rc = Img_OCR(img, 0, 255, ZIDIR_OCR_START)) > ZIDIR_ERROR_BASE) {
+    if ((rc = Img_OCR(img, ZIDIR_STEP_FIRST, ZIDIR_STEP_LAST, ZIDIR_OCR_START)) >
+        ZIDIR_ERROR_BASE) {
       return fail("Img_OCR (start)", rc);
     }
     while ((rc = Img_OCR(img, 0, 0, ZIDIR_OCR_POLL)) == ZIDIR_ERR_JOB_RUNNING) {
