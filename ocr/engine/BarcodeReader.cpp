@@ -119,8 +119,7 @@ std::vector<TextBox> BarcodeReader::codeRegions(const Pix* page) {
         TextBox& a = regions[i];
         const TextBox& b = regions[j];
         if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) {
-          a = {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-               std::max(a.bottom, b.bottom)};
+          a = unite(a, b);
           regions.erase(regions.begin() + static_cast<ptrdiff_t>(j));
           merged = true;
         }

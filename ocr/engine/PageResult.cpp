@@ -1,5 +1,6 @@
 #include "PageResult.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ParagraphLayout.h"
@@ -49,6 +50,11 @@ void changeEveryBox(PageResult& page, Change change) {
 }
 
 }  // namespace
+
+TextBox unite(const TextBox& a, const TextBox& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
 
 void movePage(PageResult& page, int dx, int dy) {
   changeEveryBox(page, [dx, dy](TextBox& box) {

@@ -46,6 +46,9 @@ struct PageResult {
 // paragraph as ParagraphLayout finds them.
 std::string plainText(const PageResult& page);
 
+// The smallest box holding both.
+TextBox unite(const TextBox& a, const TextBox& b);
+
 // Moves every box by dx, dy pixels.
 void movePage(PageResult& page, int dx, int dy);
 

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <limits>
 
+#include "PixPtr.h"
+
 namespace zidir {
 namespace {
 
@@ -74,39 +76,32 @@ bool severalColumns(const std::vector<int>& columns, int lineHeight) {
   return false;
 }
 
-TextBox unite(const TextBox& a, const TextBox& b) {
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 InkProfile inkProfile(const Pix* constPage) {
   Pix* page = const_cast<Pix*>(constPage);  // Leptonica's accessors are not const-correct
-  const int width = pixGetWidth(page);
-  const int height = pixGetHeight(page);
   const int depth = pixGetDepth(page);
-  const int wpl = pixGetWpl(page);
   InkProfile ink;
   if ((depth != 1 && depth != 8 && depth != 32) || pixGetColormap(page) != nullptr) {
     return ink;
   }
-  ink.rows.assign(static_cast<size_t>(height), 0);
-  ink.columns.assign(static_cast<size_t>(width), 0);
-  const l_uint32* line = pixGetData(page);
-  for (int y = 0; y < height; ++y, line += wpl) {
-    int count = 0;
-    for (int x = 0; x < width; ++x) {
-      const bool dark = depth == 1   ? GET_DATA_BIT(line, x) != 0
-                        : depth == 8 ? GET_DATA_BYTE(line, x) < 128
-                                     : (line[x] >> L_GREEN_SHIFT & 0xff) < 128;
-      if (dark) {
-        ++count;
-        ++ink.columns[static_cast<size_t>(x)];
+  // Dark is below half of white; a colour page is judged by its green.
+  PixPtr grey(depth == 32 ? pixGetRGBComponent(page, COLOR_GREEN) : nullptr);
+  PixPtr binary(depth == 1 ? pixClone(page) : pixThresholdToBinary(grey ? grey.get() : page, 128));
+  NUMA* rows = binary ? pixCountPixelsByRow(binary.get(), nullptr) : nullptr;
+  NUMA* columns = binary ? pixCountPixelsByColumn(binary.get()) : nullptr;
+  if (rows != nullptr && columns != nullptr) {
+    const auto copy = [](NUMA* counts, std::vector<int>& into) {
+      into.resize(static_cast<size_t>(numaGetCount(counts)));
+      for (size_t i = 0; i < into.size(); ++i) {
+        numaGetIValue(counts, static_cast<l_int32>(i), &into[i]);
       }
-    }
-    ink.rows[static_cast<size_t>(y)] = count;
+    };
+    copy(rows, ink.rows);
+    copy(columns, ink.columns);
   }
+  numaDestroy(&rows);
+  numaDestroy(&columns);
   return ink;
 }
 

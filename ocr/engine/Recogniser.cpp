@@ -29,7 +29,7 @@ std::string languageName(const std::string& code) {
   return index < 0 ? code : std::string(languageTable()[static_cast<size_t>(index)].name);
 }
 
-TextBox boxAt(const tesseract::PageIterator& it, tesseract::PageIteratorLevel level) {
+TextBox boxAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel level) {
   TextBox box;
   it.BoundingBox(level, &box.left, &box.top, &box.right, &box.bottom);
   return box;
@@ -101,6 +101,36 @@ class LayoutFirstMonitor {
   tesseract::ETEXT_DESC* outer_;
   tesseract::ETEXT_DESC inner_;
 };
+
+// Clears the recogniser's page and results when it goes.
+struct ClearAfter {
+  tesseract::TessBaseAPI& api;
+  ~ClearAfter() { api.Clear(); }
+};
+
+Status readWholePage(tesseract::TessBaseAPI& api,
+                     Pix* page,
+                     LayoutFirstMonitor& progress,
+                     PageResult& result) {
+  ClearAfter clear{api};
+  api.SetImage(page);
+  // Recognize reads the page in the layout found here instead of finding it again.
+  delete api.AnalyseLayout();
+  if (progress.layoutFound()) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
+  const int recognised = api.Recognize(progress.forTesseract());
+  if (progress.cancelled()) {
+    return Status::error(ZIDIR_ERR_JOB_STOPPED);
+  }
+  if (recognised != 0) {
+    return Status::error(ZIDIR_ERR_RECOGNITION, "The recogniser could not read the page.");
+  }
+  if (std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator()); it) {
+    collectWords(*it, result);
+  }
+  return Status::ok();
+}
 
 }  // namespace
 
@@ -181,15 +211,19 @@ class Recogniser::PartProgress {
   void finish() { done_.store(static_cast<int>(share_ * 1000), std::memory_order_relaxed); }
   int done() const { return done_.load(std::memory_order_relaxed); }
   bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+  // Reports to the caller, if this part does; a stop asked for stops both parts.
+  void report() {
+    if (report_ && report_()) {
+      stop_.store(true, std::memory_order_relaxed);
+    }
+  }
 
  private:
   static bool onWords(void* self, int /*words*/) {
     auto* part = static_cast<PartProgress*>(self);
     const int percent = std::clamp<int>(part->inner_.progress, 0, 100);
     part->done_.store(static_cast<int>(part->share_ * percent * 10), std::memory_order_relaxed);
-    if (part->report_ && part->report_()) {
-      part->stop_.store(true, std::memory_order_relaxed);
-    }
+    part->report();
     return part->stopped();
   }
 
@@ -221,13 +255,31 @@ Status Recogniser::recognise(const Pix* constPage,
     const TextBox* part = nullptr;
     PartProgress* progress = nullptr;
   };
-  std::promise<HelperPart> handOver;
+  // Hands the helper its part once, or nothing when it goes unsent, so that the
+  // helper never waits for ever. Declared after `helped`, so that it is gone (and
+  // has sent) before `helped` waits for the helper's end.
+  class HandOver {
+   public:
+    std::future<HelperPart> receiver() { return promise_.get_future(); }
+    void send(HelperPart part) {
+      if (!sent_) {
+        sent_ = true;
+        promise_.set_value(part);
+      }
+    }
+    ~HandOver() { send({}); }
+
+   private:
+    std::promise<HelperPart> promise_;
+    bool sent_ = false;
+  };
   std::future<std::optional<Status>> helped;
+  HandOver handOver;
   PageResult helperResult;
   if (helper != nullptr) {
     try {
       helped = std::async(std::launch::async, [helper, page, config = config_, &helperResult,
-                                               part = handOver.get_future()]() mutable {
+                                               part = handOver.receiver()]() mutable {
         limitToCallingThread();
         const bool ready = helper->configure(config).isOk();
         const HelperPart work = part.get();
@@ -241,48 +293,13 @@ Status Recogniser::recognise(const Pix* constPage,
       // No thread to spare: the page is read alone.
     }
   }
-  // Whatever happens here, the helper is not left waiting for its part.
-  bool handedOver = false;
-  auto handOverNothing = [&] {
-    if (helped.valid() && !handedOver) {
-      handedOver = true;
-      handOver.set_value({});
-    }
-  };
-  struct AtExit {
-    std::function<void()> run;
-    ~AtExit() { run(); }
-  } releaseHelper{handOverNothing};
 
   LayoutFirstMonitor progress(monitor);
-  std::optional<ReadingSplit> split;
-  if (helped.valid()) {
-    split = splitReading(inkProfile(page));
-  }
+  const std::optional<ReadingSplit> split =
+      helped.valid() ? splitReading(inkProfile(page)) : std::nullopt;
   if (!split) {
-    handOverNothing();
-    api_->SetImage(page);
-    // Recognize reads the page in the layout found here instead of finding it again.
-    delete api_->AnalyseLayout();
-    if (progress.layoutFound()) {
-      api_->Clear();
-      return Status::error(ZIDIR_ERR_JOB_STOPPED);
-    }
-    const int recognised = api_->Recognize(progress.forTesseract());
-    if (progress.cancelled()) {
-      api_->Clear();
-      return Status::error(ZIDIR_ERR_JOB_STOPPED);
-    }
-    if (recognised != 0) {
-      api_->Clear();
-      return Status::error(ZIDIR_ERR_RECOGNITION, "The recogniser could not read the page.");
-    }
-    std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
-    if (it) {
-      collectWords(*it, result);
-    }
-    api_->Clear();
-    return Status::ok();
+    handOver.send({});
+    return readWholePage(*api_, page, progress, result);
   }
   if (progress.layoutFound()) {
     return Status::error(ZIDIR_ERR_JOB_STOPPED);
@@ -294,17 +311,14 @@ Status Recogniser::recognise(const Pix* constPage,
   PartProgress ownProgress(split->topShare, stop, [&] {
     return progress.reading((ownProgress.done() + helperProgress.done()) / 1000.0);
   });
-  handedOver = true;
-  handOver.set_value({&split->bottom, &helperProgress});
+  handOver.send({&split->bottom, &helperProgress});
   Status status = readPart(page, split->top, ownProgress, result);
   if (!status.isOk()) {
     stop.store(true, std::memory_order_relaxed);
   }
   // The caller's monitor is served from this thread while the helper finishes.
   while (helped.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-    if (progress.reading((ownProgress.done() + helperProgress.done()) / 1000.0)) {
-      stop.store(true, std::memory_order_relaxed);
-    }
+    ownProgress.report();
   }
   const std::optional<Status> helperStatus = helped.get();
   if (!status.isOk()) {
@@ -328,10 +342,7 @@ Status Recogniser::readPart(Pix* page,
                             const TextBox& part,
                             PartProgress& progress,
                             PageResult& result) {
-  struct Clear {
-    tesseract::TessBaseAPI& api;
-    ~Clear() { api.Clear(); }
-  } clear{*api_};
+  ClearAfter clear{*api_};
   // The part is read as a page cut out of the page. Tesseract's own rectangles of
   // a page are not used: some are read as gibberish where the same pixels cut
   // out read well.
