@@ -1,7 +1,18 @@
 #include "Engine.h"
 
+#include <malloc.h>
+
 namespace zidir {
 namespace {
+
+// Page pictures (megabytes each) are mapped from the system one by one and
+// returned to it when freed. Left to itself, glibc raises its mapping threshold to
+// the size of the first such block freed and serves later pages from its heaps,
+// which keep freed pages: over a long run the process grew by tens of megabytes.
+void mapPageBuffersAlone() {
+  constexpr int kPageBufferBytes = 4 << 20;
+  mallopt(M_MMAP_THRESHOLD, kPageBufferBytes);
+}
 
 Status invalidHandle(const char* kind, int handle) {
   return Status::error(ZIDIR_ERR_INVALID_HANDLE,
@@ -14,6 +25,7 @@ constexpr int kAddRecognisedPage = 256;
 }  // namespace
 
 Engine::Engine() {
+  mapPageBuffersAlone();
   Recogniser::configureOnce();
 }
 

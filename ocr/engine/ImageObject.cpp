@@ -81,7 +81,7 @@ Status ImageObject::loadFile(const std::filesystem::path& path) {
   if (!status.isOk()) {
     return status;
   }
-  status = file->decodePage(0, decoded_);
+  status = decode(*file, 0);
   if (!status.isOk()) {
     return status;
   }
@@ -96,7 +96,7 @@ Status ImageObject::loadBytes(std::vector<uint8_t> bytes) {
   auto file = std::make_unique<ImageFile>();
   Status status = ImageFile::fromBytes(std::move(bytes), *file);
   if (status.isOk()) {
-    status = file->decodePage(0, decoded_);
+    status = decode(*file, 0);
   }
   if (status.isOk()) {
     file_ = std::move(file);
@@ -134,7 +134,15 @@ Status ImageObject::setPage(int page) {
   }
   resetPage();
   page_ = page;
-  return file_->decodePage(page, decoded_);
+  return decode(*file_, page);
+}
+
+Status ImageObject::decode(const ImageFile& file, int page) {
+  Status status = file.decodePage(page, decoded_);
+  if (status.isOk() && decoded_ && !PagePreparer::greyIfColourless(decoded_)) {
+    return Status::error(ZIDIR_ERR_OUT_OF_MEMORY);
+  }
+  return status;
 }
 
 Status ImageObject::skewAngle(int& hundredths) {

@@ -58,6 +58,9 @@ class ImageObject {
   void collectJob();
   void stopJob();
   void resetPage();
+  // Decodes a page of file into decoded_, a colour page whose pixels are all grey
+  // as 8-bit grey.
+  Status decode(const ImageFile& file, int page);
   Status prepare();
   std::unique_ptr<RecognitionJob> makeJob(bool preparing, Status& status);
 

@@ -55,12 +55,18 @@ PixPtr PagePreparer::normalise(const Pix* page) {
   } else if (depth == 24) {
     pix.reset(pixConvert24To32(pix.get()));
   }
-  if (pix && pixGetDepth(pix.get()) == 32 && colourless(pix.get())) {
-    // A quarter of the memory, and the recogniser thresholds one channel instead
-    // of three; nothing is lost.
-    pix.reset(pixGetRGBComponent(pix.get(), COLOR_GREEN));
+  if (pix && !greyIfColourless(pix)) {
+    return {};
   }
   return pix;
+}
+
+bool PagePreparer::greyIfColourless(PixPtr& page) {
+  if (pixGetDepth(page.get()) == 32 && colourless(page.get())) {
+    // The recogniser then thresholds one channel instead of three; nothing is lost.
+    page.reset(pixGetRGBComponent(page.get(), COLOR_GREEN));
+  }
+  return page != nullptr;
 }
 
 int PagePreparer::measureSkew(const Pix* page) {

@@ -41,6 +41,10 @@ class PagePreparer {
   // memory runs out.
   static PixPtr normalise(const Pix* page);
 
+  // Replaces a 32 bpp page whose pixels are all grey by its 8-bit form: the same
+  // picture in a quarter of the memory. False only when memory runs out.
+  static bool greyIfColourless(PixPtr& page);
+
   // Leptonica's skew finder on the page (binarised at a fixed level unless it is
   // bilevel already); 0 when it finds no confident angle.
   static int measureSkew(const Pix* page);

@@ -135,7 +135,16 @@ Status readWholePage(tesseract::TessBaseAPI& api,
 }  // namespace
 
 Recogniser::Recogniser() = default;
-Recogniser::~Recogniser() = default;
+Recogniser::~Recogniser() { release(); }
+
+void Recogniser::release() {
+  if (api_) {
+    api_.reset();
+    // Tesseract keeps every word list it has loaded in a process-wide cache, also
+    // once no recogniser uses it; a run through many languages would hold them all.
+    tesseract::TessBaseAPI::ClearPersistentCache();
+  }
+}
 
 void Recogniser::configureOnce() {
   static std::once_flag once;
@@ -161,6 +170,7 @@ Status Recogniser::configure(const RecogniserConfig& config) {
     return Status::ok();
   }
   const std::vector<std::string>& codes = config.languages;
+  release();
   api_ = std::make_unique<tesseract::TessBaseAPI>();
   const std::string joined = joinLanguageCodes(codes);
   // The word lists are read only when the recogniser is made, so switching them
@@ -184,7 +194,7 @@ Status Recogniser::configure(const RecogniserConfig& config) {
     }
   }
   if (!missing.empty()) {
-    api_.reset();
+    release();
     return Status::error(ZIDIR_ERR_LANGUAGE_DATA,
                          "The language data of " + missing + " is missing or cannot be read.");
   }
