@@ -205,9 +205,10 @@ typedef struct ZidirPixelBuffer {
  *
  * Threads:
  *   "Main/NumKernels": an integer 0 .. 256 (default 0): the number of threads
- *     recognition uses; 0 uses every core. Ocr_ProcessPages recognises that many
- *     pages in parallel; a page recognised alone (Img_OCR, or fewer pages than
- *     threads) is read in two parts at once when two threads are free for it.
+ *     recognition uses; 0 uses every core the process may run on (its CPU
+ *     affinity). Ocr_ProcessPages recognises that many pages in parallel; a page
+ *     recognised alone (Img_OCR, or fewer pages than threads) is read in two
+ *     parts at once when two threads are free for it.
  *
  * Savers:
  *   "Saver/<name>": any text (saver settings; see the savers below).

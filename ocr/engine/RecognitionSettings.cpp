@@ -1,10 +1,9 @@
 #include "RecognitionSettings.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <thread>
 
 #include "OptionStore.h"
+#include "UsableCores.h"
 
 namespace zidir {
 namespace {
@@ -22,8 +21,7 @@ bool flag(const OptionStore& options, const char* path, bool fallback) {
 }  // namespace
 
 int RecognitionSettings::threads() const {
-  return numKernels > 0 ? numKernels
-                        : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return numKernels > 0 ? numKernels : usableCores();
 }
 
 RecognitionSettings RecognitionSettings::fromOptions(const OptionStore& options) {

@@ -13,6 +13,7 @@
 #include "RenderTiff.h"
 #include "TSaverFormats.h"
 #include "TZidirOCR.h"
+#include "UsableCores.h"
 #include "Utf16.h"
 
 namespace vandrel::tools {
@@ -101,9 +102,7 @@ std::vector<TOcrFileResult> TOcrBatch::Run(const std::vector<TOcrFile>& files,
                                            const TFinished& finished) {
   FFinished = &finished;
   std::vector<TOcrFileResult> results(files.size());
-  const int jobs = FCommand.Jobs > 0
-                       ? FCommand.Jobs
-                       : static_cast<int>(std::max(std::thread::hardware_concurrency(), 1u));
+  const int jobs = FCommand.Jobs > 0 ? FCommand.Jobs : zidir::usableCores();
   int workers = 1;
   int recognisers = 1;
   Share(jobs, static_cast<int>(files.size()), workers, recognisers);
