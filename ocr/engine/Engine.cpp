@@ -5,13 +5,14 @@
 namespace zidir {
 namespace {
 
-// Page pictures (megabytes each) are mapped from the system one by one and
-// returned to it when freed. Left to itself, glibc raises its mapping threshold to
-// the size of the first such block freed and serves later pages from its heaps,
-// which keep freed pages: over a long run the process grew by tens of megabytes.
-void mapPageBuffersAlone() {
-  constexpr int kPageBufferBytes = 4 << 20;
-  mallopt(M_MMAP_THRESHOLD, kPageBufferBytes);
+// A fixed mapping threshold: left to itself, glibc raises it, and its trim
+// threshold with it, to the size of the first page buffer freed (megabytes), then
+// serves later pages from heaps that keep their freed pages; over a long run the
+// process grew by tens of megabytes. Buffers of a colour page are still mapped from
+// the system one by one and returned when freed.
+void fixMappingThreshold() {
+  constexpr int kLargestHeapBlock = 32 << 20;
+  mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
 }
 
 Status invalidHandle(const char* kind, int handle) {
@@ -25,7 +26,7 @@ constexpr int kAddRecognisedPage = 256;
 }  // namespace
 
 Engine::Engine() {
-  mapPageBuffersAlone();
+  fixMappingThreshold();
   Recogniser::configureOnce();
 }
 
