@@ -57,10 +57,7 @@ void TvdPDAxialShading::PaintShading(cairo_t* cr, double /*aTolerance*/) const {
       cairo_pattern_create_linear(x0 + sa * dx, y0 + sa * dy, x0 + sb * dx, y0 + sb * dy);
   AddColorStops(pattern, 0, 1, (0 - sa) / (sb - sa), (1 - sa) / (sb - sa));
   cairo_pattern_set_extend(pattern, extend);
-  if (cairo_pattern_status(pattern) == CAIRO_STATUS_SUCCESS) {
-    cairo_set_source(cr, pattern);
-    cairo_paint(cr);
-  }
+  PaintPattern(cr, pattern);
   cairo_pattern_destroy(pattern);
 }
 

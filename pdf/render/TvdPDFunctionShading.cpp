@@ -114,10 +114,7 @@ void TvdPDFunctionShading::PaintShading(cairo_t* cr, double /*aTolerance*/) cons
   cairo_matrix_translate(&placement, -x0, -y0);
   cairo_pattern_set_matrix(pattern, &placement);
   cairo_pattern_set_filter(pattern, scale < 1 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-  if (cairo_pattern_status(pattern) == CAIRO_STATUS_SUCCESS) {
-    cairo_set_source(cr, pattern);
-    cairo_paint(cr);
-  }
+  PaintPattern(cr, pattern);
   cairo_pattern_destroy(pattern);
   cairo_surface_destroy(raster);
 }

@@ -46,10 +46,7 @@ void TvdPDRadialShading::paintPart(cairo_t* cr,
     AddColorStops(pattern, 0, 1, 0, 1);
   }
   cairo_pattern_set_extend(pattern, aExtend);
-  if (cairo_pattern_status(pattern) == CAIRO_STATUS_SUCCESS) {
-    cairo_set_source(cr, pattern);
-    cairo_paint(cr);
-  }
+  PaintPattern(cr, pattern);
   cairo_pattern_destroy(pattern);
 }
 

@@ -142,6 +142,37 @@ TvdShadingRGB TvdPDShading::ColorOf(std::span<const double> aValues) const {
   return {clamp01(fromFixed(rgb.R)), clamp01(fromFixed(rgb.G)), clamp01(fromFixed(rgb.B))};
 }
 
+void TvdPDShading::PaintPattern(cairo_t* cr, cairo_pattern_t* aPattern) {
+  if (cairo_pattern_status(aPattern) != CAIRO_STATUS_SUCCESS) {
+    return;
+  }
+  // Cairo converts the pattern for the area it composites, so the pattern is
+  // tried first on one scratch pixel at the centre of that area.
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  double cx = (x0 + x1) / 2;
+  double cy = (y0 + y1) / 2;
+  cairo_user_to_device(cr, &cx, &cy);
+  cairo_surface_t* pixel = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_surface_set_device_offset(pixel, -std::floor(cx), -std::floor(cy));
+  cairo_t* trial = cairo_create(pixel);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  cairo_set_matrix(trial, &m);
+  cairo_set_source(trial, aPattern);
+  cairo_paint(trial);
+  const bool drawable = cairo_status(trial) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(trial);
+  cairo_surface_destroy(pixel);
+  if (drawable) {
+    cairo_set_source(cr, aPattern);
+    cairo_paint(cr);
+  }
+}
+
 void TvdPDShading::Paint(cairo_t* cr, double aTolerance, bool aUseBackground) const {
   if (cr == nullptr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
     return;

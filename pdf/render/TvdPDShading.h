@@ -75,6 +75,12 @@ class TvdPDShading {
   // Fills cr's clip with the shading; cr is saved around the call.
   virtual void PaintShading(cairo_t* cr, double aTolerance) const = 0;
 
+  // Paints pattern over cr's clip, unless Cairo cannot draw it there: it cannot
+  // bring every gradient or picture placement into its fixed-point form (a
+  // shading space placed some hundred thousand pixels away, say), and painting
+  // one would leave cr in an error state that ends all drawing of the page.
+  static void PaintPattern(cairo_t* cr, cairo_pattern_t* aPattern);
+
   bool HasFunction() const { return !FFunctions.empty(); }
   // Colour components of the shading's space.
   int GetNoOfComps() const { return FNoOfComps; }

@@ -465,16 +465,25 @@ TEST(Shading, PaintingNeverBreaksCairo) {
       "1000000000000000000000000000000.0 -1000000000000000000000000000000.0 "
       "1000000000000000000000000000000.0 0 1] /Filter /AHx >> stream\n"
       "00 00000000 FFFFFFFF FFFF 00 FFFFFFFF 00000000 0000 00 7FFFFFFF 7FFFFFFF 8000>\nendstream",
+      "<< /ShadingType 2 /Coords [0 0 600 800] /Extend [true true] /ColorSpace /DeviceGray "
+      "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>",
+      "<< /ShadingType 3 /Coords [0 0 10 50 50 600] /Extend [true true] /ColorSpace "
+      "/DeviceGray /Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>",
   };
+  // Tiny and huge scales, and a shading space placed far from the page, which
+  // Cairo cannot turn into its fixed-point form for a gradient.
+  const cairo_matrix_t placements[] = {
+      {1, 0, 0, 1, 0, 0}, {1e-12, 0, 0, 1e-12, 0, 0}, {1e12, 0, 0, 1e12, 0, 0},
+      {1, 8, 2, 2, 1e5, 0}, {48, 384, 96, 96, 6.5e10, 0}};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     const auto shading = makeShading(text);
     ASSERT_NE(shading, nullptr);
-    for (const double scale : {1.0, 1e-12, 1e12}) {
+    for (const cairo_matrix_t& placement : placements) {
       Canvas canvas(100, 100);
-      cairo_scale(canvas.cr(), scale, scale);
+      cairo_transform(canvas.cr(), &placement);
       shading->Paint(canvas.cr(), 0.5, true);
-      EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS);
+      EXPECT_EQ(cairo_status(canvas.cr()), CAIRO_STATUS_SUCCESS) << placement.x0;
     }
   }
 }
