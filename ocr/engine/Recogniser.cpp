@@ -135,15 +135,17 @@ Status readWholePage(tesseract::TessBaseAPI& api,
 }  // namespace
 
 Recogniser::Recogniser() = default;
-Recogniser::~Recogniser() { release(); }
-
-void Recogniser::release() {
+Recogniser::~Recogniser() {
   if (api_) {
     api_.reset();
-    // Tesseract keeps every word list it has loaded in a process-wide cache, also
-    // once no recogniser uses it; a run through many languages would hold them all.
-    tesseract::TessBaseAPI::ClearPersistentCache();
+    dropUnusedWordLists();
   }
+}
+
+void Recogniser::dropUnusedWordLists() {
+  // Tesseract keeps every word list it has loaded in a process-wide cache, also
+  // once no recogniser uses it; a run through many languages would hold them all.
+  tesseract::TessBaseAPI::ClearPersistentCache();
 }
 
 void Recogniser::configureOnce() {
@@ -170,7 +172,9 @@ Status Recogniser::configure(const RecogniserConfig& config) {
     return Status::ok();
   }
   const std::vector<std::string>& codes = config.languages;
-  release();
+  // The old recogniser goes first; the word lists its languages share with the new
+  // ones stay cached until the new ones are loaded, and are reused.
+  api_.reset();
   api_ = std::make_unique<tesseract::TessBaseAPI>();
   const std::string joined = joinLanguageCodes(codes);
   // The word lists are read only when the recogniser is made, so switching them
@@ -183,6 +187,7 @@ Status Recogniser::configure(const RecogniserConfig& config) {
   }
   const int initResult = api_->Init(nullptr, joined.c_str(), tesseract::OEM_DEFAULT, nullptr, 0,
                                     &names, &values, false);
+  dropUnusedWordLists();
   std::vector<std::string> loaded;
   if (initResult == 0) {
     api_->GetLoadedLanguagesAsVector(&loaded);
@@ -194,7 +199,8 @@ Status Recogniser::configure(const RecogniserConfig& config) {
     }
   }
   if (!missing.empty()) {
-    release();
+    api_.reset();
+    dropUnusedWordLists();
     return Status::error(ZIDIR_ERR_LANGUAGE_DATA,
                          "The language data of " + missing + " is missing or cannot be read.");
   }

@@ -56,8 +56,8 @@ class Recogniser {
 
   // Reads one part of a shared page as a page of its own.
   Status readPart(Pix* page, const TextBox& part, PartProgress& progress, PageResult& result);
-  // Drops the loaded languages and the word lists no other recogniser uses.
-  void release();
+  // Frees the word lists no recogniser uses any more.
+  static void dropUnusedWordLists();
 
   std::unique_ptr<tesseract::TessBaseAPI> api_;
   RecogniserConfig config_;
